@@ -1,0 +1,54 @@
+# Small helpers so each folder of the engine and the game is one library, each test folder one
+# test program and each benchmark one program, without a CMakeLists in every folder.
+
+# silk_module(NAME DIR [DEPS ...]): a static library of every .cpp under DIR (an interface
+# library while the folder has no sources yet).
+function(silk_module name dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} PUBLIC ${ARGN} silk_options)
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE ${ARGN} silk_options)
+    endif()
+endfunction()
+
+# Component types register themselves from static initialisers, which a linker drops from a static
+# archive when nothing names them; programs therefore take every archive whole.
+function(silk_link_whole target)
+    foreach(lib ${ARGN})
+        get_target_property(kind ${lib} TYPE)
+        if(kind STREQUAL "STATIC_LIBRARY")
+            target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+        else()
+            target_link_libraries(${target} PRIVATE ${lib})
+        endif()
+    endforeach()
+endfunction()
+
+# silk_tests(NAME DIR LIBS ...): one GoogleTest program of every *_test.cpp under DIR.
+function(silk_tests name dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+    silk_link_whole(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock silk_options)
+    target_compile_definitions(${name} PRIVATE SILK_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SILK_ASSET_DIR=${CMAKE_SOURCE_DIR}/assets")
+endfunction()
+
+# silk_bench(AREA SOURCES... LIBS ...): build/bin/bench-AREA.
+function(silk_bench area)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(bench-${area} ${B_SOURCES})
+    target_include_directories(bench-${area} PRIVATE "${CMAKE_SOURCE_DIR}")
+    silk_link_whole(bench-${area} ${B_LIBS})
+    target_link_libraries(bench-${area} PRIVATE benchmark::benchmark silk_options)
+endfunction()

@@ -1,0 +1,87 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace silk::log {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    bool echo = true;
+    std::vector<Capture*> captures;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* prefix(Level level) {
+    switch (level) {
+        case Level::Info: return "";
+        case Level::Warning: return "warning: ";
+        case Level::Error: return "error: ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void write(Level level, std::string_view text) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+        std::FILE* out = level == Level::Info ? stdout : stderr;
+        std::fprintf(out, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+        std::fflush(out);
+    }
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+        std::fflush(s.file);
+    }
+    for (Capture* c : s.captures) c->entries_.push_back({level, std::string(text)});
+}
+
+void setFile(const std::string& path) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void setEcho(bool on) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.echo = on;
+}
+
+Capture::Capture() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+Capture::~Capture() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.captures.erase(std::remove(s.captures.begin(), s.captures.end(), this), s.captures.end());
+}
+
+bool Capture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+
+bool Capture::contains(Level level, std::string_view fragment) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.level == level && e.text.find(fragment) != std::string::npos;
+    });
+}
+
+int Capture::count(std::string_view fragment) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.text.find(fragment) != std::string::npos;
+    }));
+}
+
+}  // namespace silk::log

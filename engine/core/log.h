@@ -1,0 +1,58 @@
+#pragma once
+// The engine log: info to stdout, warnings and errors to stderr, everything to a file when one is set,
+// and to any capture a test has open.
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace silk::log {
+
+enum class Level { Info, Warning, Error };
+
+struct Entry {
+    Level level;
+    std::string text;
+};
+
+void write(Level level, std::string_view text);
+
+// Appends every line to this file as well (empty path: no file).
+void setFile(const std::string& path);
+// Console echo on or off (tests switch it off to keep their output readable).
+void setEcho(bool on);
+
+namespace detail {
+template <class... Args>
+std::string concat(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    return out.str();
+}
+}  // namespace detail
+
+template <class... Args> void info(const Args&... args) { write(Level::Info, detail::concat(args...)); }
+template <class... Args> void warning(const Args&... args) { write(Level::Warning, detail::concat(args...)); }
+template <class... Args> void error(const Args&... args) { write(Level::Error, detail::concat(args...)); }
+
+// Records every line written while it lives; captures nest.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool contains(std::string_view fragment) const;
+    bool contains(Level level, std::string_view fragment) const;
+    int count(std::string_view fragment) const;
+    void clear() { entries_.clear(); }
+
+private:
+    friend void write(Level, std::string_view);
+    std::vector<Entry> entries_;
+};
+
+}  // namespace silk::log
