@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace silk {
+
+class World;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    World* world() const { return world_; }
+    bool isLoaded() const { return world_ != nullptr; }
+    // The scene that holds objects marked to survive scene loads.
+    bool isPersistent() const { return persistent_; }
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // An object by path "Root/Child/Name", or null.
+    GameObject* find(std::string_view path) const;
+
+    // Builds an object tree outside any world (scene files and templates use this before the scene is
+    // attached); in a running world use World::createObject.
+    GameObject* addRoot(std::unique_ptr<GameObject> object);
+
+private:
+    friend class World;
+    std::string name_;
+    World* world_ = nullptr;
+    bool persistent_ = false;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+}  // namespace silk

@@ -1,0 +1,453 @@
+// Objects in a world: creation, activation, enabling, destruction and the per-type index.
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/describe.h"
+#include "engine/core/log.h"
+
+namespace silk {
+
+namespace {
+World* gCurrent = nullptr;
+const std::vector<Component*> kEmpty;
+}  // namespace
+
+World::World() {
+    previous_ = gCurrent;
+    gCurrent = this;
+    Random::shared().setSeed(0x5EED5EEDull);
+}
+
+World::~World() {
+    // Tear everything down with its destruction calls, scene by scene.
+    ++iterating_;
+    for (auto& s : scenes_)
+        for (auto& r : s->roots_) teardown(*r);
+    --iterating_;
+    for (auto& s : scenes_) s->roots_.clear();
+    sequences_.clear();
+    scenes_.clear();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+World* World::current() { return gCurrent; }
+
+// --- Scenes (attach) ---------------------------------------------------------------------------
+
+Scene& World::createScene(const std::string& name) {
+    return attachScene(std::make_unique<Scene>(name), active_ == nullptr);
+}
+
+Scene& World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
+    Scene& s = *scene;
+    s.world_ = this;
+    scenes_.push_back(std::move(scene));
+    if (makeActive || !active_) active_ = &s;
+    // Every object of the scene exists (and is findable) before the first creation call.
+    for (auto& r : s.roots_) attachTree(*r, &s);
+    for (size_t i = 0; i < s.roots_.size(); ++i) activateTree(*s.roots_[i]);
+    return s;
+}
+
+Scene& World::persistentScene() {
+    if (!persistent_) {
+        auto s = std::make_unique<Scene>("DontDestroyOnLoad");
+        s->persistent_ = true;
+        s->world_ = this;
+        persistent_ = s.get();
+        scenes_.push_back(std::move(s));
+    }
+    return *persistent_;
+}
+
+Scene* World::findScene(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+// --- Objects -------------------------------------------------------------------------------
+
+GameObject* World::createObject(const std::string& name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(name);
+    GameObject* g = obj.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        g->parent_ = &p;
+        p.children_.push_back(std::move(obj));
+        attachTree(*g, p.scene_);
+    } else {
+        Scene& s = active_ ? *active_ : createScene("Untitled");
+        s.addRoot(std::move(obj));
+        attachTree(*g, &s);
+    }
+    activateTree(*g);
+    return g;
+}
+
+void World::attachTree(GameObject& object, Scene* scene) {
+    object.world_ = this;
+    object.scene_ = scene;
+    object.transform_.markDirty();
+    for (auto& c : object.components_) addToIndex(*c);
+    for (auto& child : object.children_) attachTree(*child, scene);
+}
+
+void World::activateTree(GameObject& object) {
+    bool parentActive = !object.parent_ || object.parent_->activeInHierarchy_;
+    if (!object.activeSelf_ || !parentActive || object.destroying_ || object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = true;
+    // Components may deactivate or destroy their own object from a call: check before each step.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        Component& c = *object.components_[i];
+        if (c.destroying_) continue;
+        if (!c.created_) createComponent(c);
+        if (c.enabled_ && object.activeInHierarchy_) enableComponent(c);
+    }
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        activateTree(*object.children_[i]);
+    }
+}
+
+void World::deactivateTree(GameObject& object) {
+    if (!object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = false;
+    for (auto& c : object.components_) {
+        if (c->running_) disableComponent(*c);
+        stopSequences(*c, {}, true);
+    }
+    for (auto& child : object.children_) deactivateTree(*child);
+}
+
+void World::createComponent(Component& c) {
+    c.created_ = true;
+    c.onCreate();
+}
+
+void World::enableComponent(Component& c) {
+    if (c.running_) return;
+    c.running_ = true;
+    const TypeInfo& t = *c.type_;
+    if (t.hasFixedStep) {
+        c.fixedSlot_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(&c);
+    }
+    if (t.hasFrame) {
+        c.frameSlot_ = static_cast<int>(frameList_.size());
+        frameList_.push_back(&c);
+    }
+    if (t.hasLateFrame) {
+        c.lateSlot_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(&c);
+    }
+    if (!c.started_) pendingStarts_.push_back(c.id());
+    c.onEnable();
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.running_) return;
+    c.running_ = false;
+    if (c.fixedSlot_ >= 0) {
+        fixedList_[c.fixedSlot_] = nullptr;
+        c.fixedSlot_ = -1;
+        fixedDirty_ = true;
+    }
+    if (c.frameSlot_ >= 0) {
+        frameList_[c.frameSlot_] = nullptr;
+        c.frameSlot_ = -1;
+        frameDirty_ = true;
+    }
+    if (c.lateSlot_ >= 0) {
+        lateList_[c.lateSlot_] = nullptr;
+        c.lateSlot_ = -1;
+        lateDirty_ = true;
+    }
+    c.onDisable();
+}
+
+void World::setComponentEnabled(Component& c, bool on) {
+    if (c.enabled_ == on) return;
+    c.enabled_ = on;
+    if (c.destroying_) return;
+    GameObject& g = *c.owner_;
+    if (on && g.activeInHierarchy_) {
+        if (!c.created_) createComponent(c);
+        if (c.enabled_ && g.activeInHierarchy_) enableComponent(c);
+    } else if (!on) {
+        disableComponent(c);
+    }
+}
+
+Component* World::addComponent(GameObject& object, const TypeInfo& type) {
+    std::unique_ptr<Component> owned = type.create();
+    Component* c = owned.get();
+    c->owner_ = &object;
+    c->type_ = &type;
+    object.components_.push_back(std::move(owned));
+    addToIndex(*c);
+    if (object.activeInHierarchy_) {
+        createComponent(*c);
+        if (c->enabled_ && object.activeInHierarchy_ && !c->destroying_) enableComponent(*c);
+    }
+    return c;
+}
+
+void World::setObjectActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active) return;
+    object.activeSelf_ = active;
+    if (active) activateTree(object);
+    else deactivateTree(object);
+}
+
+void World::reparent(GameObject& object, GameObject* parent, bool keepWorld) {
+    if (parent == object.parent_) return;
+    if (parent && parent->transform_.isChildOf(object.transform_)) {
+        log::error("cannot parent ", object.path(), " under its own descendant ", parent->path());
+        return;
+    }
+    Vector3 wp = object.transform_.position();
+    Quaternion wr = object.transform_.rotation();
+    Vector3 ws = object.transform_.lossyScale();
+
+    auto& from = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    std::unique_ptr<GameObject> self;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (it->get() == &object) {
+            self = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    Scene* scene = parent ? parent->scene_ : (object.scene_ && !object.scene_->persistent_ ? object.scene_ : active_);
+    object.parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(self));
+    else scene->roots_.push_back(std::move(self));
+    if (scene != object.scene_) attachTreeScene(object, scene);
+    object.transform_.markDirty();
+    if (keepWorld) {
+        object.transform_.setPositionAndRotation(wp, wr);
+        Vector3 ps = parent ? parent->transform_.lossyScale() : Vector3::one();
+        auto d = [](float a, float b) { return std::fabs(b) > kEpsilon ? a / b : a; };
+        object.transform_.setLocalScale({d(ws.x, ps.x), d(ws.y, ps.y), d(ws.z, ps.z)});
+    }
+    bool shouldBeActive = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (shouldBeActive && !object.activeInHierarchy_) activateTree(object);
+    else if (!shouldBeActive && object.activeInHierarchy_) deactivateTree(object);
+}
+
+void World::attachTreeScene(GameObject& object, Scene* scene) {
+    object.scene_ = scene;
+    for (auto& c : object.children_) attachTreeScene(*c, scene);
+}
+
+void World::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    // Only a root survives on its own; a child goes with its root, as players of the old scene expect.
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == &persistentScene()) return;
+    auto& from = root->scene_->roots_;
+    for (auto it = from.begin(); it != from.end(); ++it)
+        if (it->get() == root) {
+            persistent_->roots_.push_back(std::move(*it));
+            from.erase(it);
+            break;
+        }
+    attachTreeScene(*root, persistent_);
+    root->persistent_ = true;
+}
+
+// --- Index -----------------------------------------------------------------------------------
+
+void World::addToIndex(Component& c) {
+    int level = 0;
+    for (const TypeInfo* t = c.type_; t && t->depth > 0 && level < 6; t = t->base, ++level) {
+        if (static_cast<int>(index_.size()) <= t->index) index_.resize(t->index + 1);
+        auto& list = index_[t->index];
+        c.indexSlots_[level] = static_cast<int>(list.size());
+        list.push_back(&c);
+    }
+}
+
+void World::removeFromIndex(Component& c) {
+    int level = 0;
+    for (const TypeInfo* t = c.type_; t && t->depth > 0 && level < 6; t = t->base, ++level) {
+        int slot = c.indexSlots_[level];
+        if (slot < 0) continue;
+        auto& list = index_[t->index];
+        // Swap-remove; the moved component learns its new slot at this level.
+        Component* last = list.back();
+        list[slot] = last;
+        int lastLevel = last->type_->depth - t->depth;
+        last->indexSlots_[lastLevel] = slot;
+        list.pop_back();
+        c.indexSlots_[level] = -1;
+    }
+}
+
+const std::vector<Component*>& World::index(const TypeInfo& type) const {
+    if (type.index < 0 || type.index >= static_cast<int>(index_.size())) return kEmpty;
+    return index_[type.index];
+}
+
+Component* World::findObjectOfType(const TypeInfo& type, bool includeInactive) const {
+    for (Component* c : index(type))
+        if (!c->destroying_ && (includeInactive || c->owner_->activeInHierarchy_)) return c;
+    return nullptr;
+}
+
+GameObject* World::findByPath(std::string_view path) const {
+    if (active_)
+        if (GameObject* g = active_->find(path)) return g;
+    for (const auto& s : scenes_)
+        if (s.get() != active_)
+            if (GameObject* g = s->find(path)) return g;
+    return nullptr;
+}
+
+// --- Copies ------------------------------------------------------------------------------------
+
+struct World::CloneState final : Remap {
+    std::vector<std::pair<ObjectId, ObjectId>> pairs;  // old id -> new id, sorted before use
+    std::vector<std::pair<const Component*, Component*>> components;
+    ObjectId map(ObjectId id) const override {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), id,
+                                   [](const auto& p, ObjectId v) { return p.first.packed() < v.packed(); });
+        return it != pairs.end() && it->first == id ? it->second : id;
+    }
+};
+
+std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneState& state) {
+    auto g = std::make_unique<GameObject>(src.name_);
+    g->tag_ = src.tag_;
+    g->layer_ = src.layer_;
+    g->activeSelf_ = src.activeSelf_;
+    g->transform_.setLocal(src.transform_.localPosition(), src.transform_.localRotation(), src.transform_.localScale());
+    state.pairs.push_back({src.id(), g->id()});
+    for (const auto& c : src.components_) {
+        if (c->destroying_ || !c->type_->create) continue;
+        std::unique_ptr<Component> copy = c->type_->create();
+        copy->owner_ = g.get();
+        copy->type_ = c->type_;
+        copy->enabled_ = c->enabled_;
+        state.pairs.push_back({c->id(), copy->id()});
+        state.components.push_back({c.get(), copy.get()});
+        g->components_.push_back(std::move(copy));
+    }
+    for (const auto& child : src.children_) {
+        if (child->destroying_) continue;
+        std::unique_ptr<GameObject> cc = cloneTree(*child, state);
+        cc->parent_ = g.get();
+        g->children_.push_back(std::move(cc));
+    }
+    return g;
+}
+
+GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+    if (original.world_) return place(original, parent, original.transform_.position(), original.transform_.rotation(), true);
+    return place(original, parent, {}, {}, false);
+}
+
+GameObject* World::instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    return place(original, parent, position, rotation, true);
+}
+
+GameObject* World::place(const GameObject& original, Transform* parent, Vector3 position, Quaternion rotation, bool setPose) {
+    CloneState state;
+    std::unique_ptr<GameObject> copy = cloneTree(original, state);
+    std::sort(state.pairs.begin(), state.pairs.end(),
+              [](const auto& a, const auto& b) { return a.first.packed() < b.first.packed(); });
+    // Field values after every object of the copy exists, so references inside it can be remapped.
+    for (auto& [from, to] : state.components) from->type_->fields.copy(from, to, state);
+    GameObject* g = copy.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        g->parent_ = &p;
+        p.children_.push_back(std::move(copy));
+        attachTree(*g, p.scene_);
+    } else {
+        Scene& s = active_ ? *active_ : createScene("Untitled");
+        s.addRoot(std::move(copy));
+        attachTree(*g, &s);
+    }
+    // Placed before activation, so creation calls already see the final pose.
+    if (setPose) g->transform_.setPositionAndRotation(position, rotation);
+    activateTree(*g);
+    return g;
+}
+
+// --- Destruction -------------------------------------------------------------------------------
+
+void World::destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay > 0) {
+        timedDestroys_.push_back({object->id(), clock_.time + delay});
+        return;
+    }
+    destroyQueue_.push_back(object->id());
+}
+
+void World::destroy(Component* component) {
+    if (component) destroyQueue_.push_back(component->id());
+}
+
+void World::teardown(GameObject& object) {
+    if (object.destroying_) return;
+    object.destroying_ = true;
+    bool wasActive = object.activeInHierarchy_;
+    object.activeInHierarchy_ = false;
+    for (auto& c : object.components_) {
+        if (c->running_) disableComponent(*c);
+        (void)wasActive;
+    }
+    for (auto& child : object.children_) teardown(*child);
+    for (auto& c : object.components_) teardownComponent(*c);
+}
+
+void World::teardownComponent(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    if (c.running_) disableComponent(c);
+    stopSequences(c, {}, true);
+    cancelInvokes(c, {}, true);
+    if (c.created_) c.onDestroy();
+    removeFromIndex(c);
+}
+
+void World::releaseObject(GameObject& object) {
+    auto& list = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &object) {
+            list.erase(it);
+            return;
+        }
+}
+
+void World::processDestroys() {
+    // Destruction calls may destroy more; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(destroyQueue_);
+        for (ObjectId id : batch) {
+            Object* o = Object::find(id);
+            if (!o) continue;
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                teardown(*g);
+                releaseObject(*g);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                GameObject& owner = *c->owner_;
+                teardownComponent(*c);
+                auto& list = owner.components_;
+                for (auto it = list.begin(); it != list.end(); ++it)
+                    if (it->get() == c) {
+                        list.erase(it);
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+}  // namespace silk

@@ -1,0 +1,217 @@
+#pragma once
+// The world: loaded scenes, the clock, and one frame of the game in a fixed order.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time.h"
+
+namespace silk {
+
+// Engine services that take part in the frame (physics, input, tweens, rendering, the Android
+// side's messages). Each hook runs at its place in World::frame.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void frameStart() {}
+    virtual void physicsStep(float step) {}
+    virtual void input() {}
+    virtual void animate(float dt) {}
+    virtual void render() {}
+    virtual void frameEnd() {}
+};
+
+// Where scenes come from: the data loader serves them from files under assets/.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool has(const std::string& name) const = 0;
+    // A scene with its objects built but not yet in any world; null with `error` on failure.
+    virtual std::unique_ptr<Scene> build(const std::string& name, std::string& error) = 0;
+    virtual std::vector<std::string> names() const = 0;
+};
+
+// A background load: progress climbs to 0.9 and holds there until activation is allowed; the switch
+// happens at the end of that frame.
+class SceneLoad {
+public:
+    const std::string& sceneName() const { return name_; }
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    bool allowActivation = true;
+
+private:
+    friend class World;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+    bool additive_ = false;
+    int framesWaited_ = 0;
+    std::unique_ptr<Scene> staged_;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to through static helpers (Time, finds). The newest world is current.
+    static World* current();
+
+    // --- Scenes ---------------------------------------------------------------------------------
+    void setSceneSource(std::unique_ptr<SceneSource> source);
+    SceneSource* sceneSource() const { return source_.get(); }
+    // An empty scene built from code (tests, tools); becomes active when none is.
+    Scene& createScene(const std::string& name);
+    // Adds a scene built elsewhere (a loader) and runs the creation calls of its objects.
+    Scene& attachScene(std::unique_ptr<Scene> scene, bool makeActive = true);
+    Scene* activeScene() const { return active_; }
+    void setActiveScene(Scene& scene) { active_ = &scene; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene* findScene(std::string_view name) const;
+    // Switches to the named scene at the end of this frame, unloading the others (not the persistent
+    // one). Unknown names are an error in the log and change nothing.
+    bool loadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name, bool additive = false);
+    Event<Scene&> sceneLoaded;
+    Event<Scene&> sceneUnloaded;
+
+    // --- Objects --------------------------------------------------------------------------------
+    // A new object in the active scene (or under `parent`), created at once.
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    // A copy of `original`'s whole subtree with its components and field values; references inside the
+    // subtree point into the copy. Works for templates (prototypes outside the world) and live objects.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    // Destroys at the end of the frame (or after `delay` seconds of game time).
+    void destroy(GameObject* object, float delay = 0);
+    void destroy(Component* component);
+    void dontDestroyOnLoad(GameObject* object);
+
+    // --- Finding (index lookups, no scene walk) -------------------------------------------------
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        return static_cast<T*>(findObjectOfType(TypeInfo::of<T>(), includeInactive));
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : index(TypeInfo::of<T>()))
+            if (!c->destroying_ && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    Component* findObjectOfType(const TypeInfo& type, bool includeInactive) const;
+    // Every live component of a type and its subtypes, active or not.
+    const std::vector<Component*>& index(const TypeInfo& type) const;
+    // "Root/Child" in any loaded scene (the active scene first).
+    GameObject* findByPath(std::string_view path) const;
+
+    // --- Frame ----------------------------------------------------------------------------------
+    // One frame of `dt` seconds of real time.
+    void frame(float dt);
+    // Application paused (going to the background) or resumed; delivered synchronously.
+    void pause(bool paused);
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    bool isPaused() const { return paused_; }
+
+    void addSystem(WorldSystem* system);
+    void removeSystem(WorldSystem* system);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return Random::shared(); }
+
+    // --- Used by components ---------------------------------------------------------------------
+    void startSequence(Component& owner, Sequence sequence, std::string_view name);
+    void stopSequences(const Component& owner, std::string_view name, bool all);
+    bool isSequenceRunning(const Component& owner, std::string_view name) const;
+    void invokeLater(Component& owner, const OpInfo& op, float delay, float repeat);
+    void cancelInvokes(const Component& owner, std::string_view op, bool all);
+    bool isInvoking(const Component& owner, std::string_view op) const;
+    void setComponentEnabled(Component& c, bool on);
+    Component* addComponent(GameObject& object, const TypeInfo& type);
+    void setObjectActive(GameObject& object, bool active);
+    void reparent(GameObject& object, GameObject* parent, bool keepWorld);
+    size_t runningSequenceCount() const { return sequences_.size(); }
+
+private:
+    struct DelayedCall {
+        ObjectId owner;
+        const OpInfo* op;
+        double due;
+        float repeat;
+        bool cancelled = false;
+    };
+    struct TimedDestroy {
+        ObjectId target;
+        double due;
+    };
+
+    struct CloneState;
+    std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneState& state);
+    GameObject* place(const GameObject& original, Transform* parent, Vector3 position, Quaternion rotation, bool setPose);
+    void attachTree(GameObject& object, Scene* scene);
+    void attachTreeScene(GameObject& object, Scene* scene);
+    void activateTree(GameObject& object);
+    void deactivateTree(GameObject& object);
+    void createComponent(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void addToIndex(Component& c);
+    void removeFromIndex(Component& c);
+    void teardown(GameObject& object);
+    void teardownComponent(Component& c);
+    void releaseObject(GameObject& object);
+    void flushStarts();
+    void runCalls(std::vector<Component*>& list, void (Component::*hook)());
+    void compact(std::vector<Component*>& list, int Component::*slot);
+    void runSequences();
+    void runDelayedCalls();
+    void endOfFrame();
+    void processDestroys();
+    void switchScenes();
+    void unloadScene(Scene& scene);
+    Scene& persistentScene();
+    bool resolveStaged(SceneLoad& load);
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+    std::unique_ptr<SceneSource> source_;
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::string pendingScene_;
+
+    std::vector<WorldSystem*> systems_;
+    Clock clock_;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+
+    std::vector<Component*> fixedList_, frameList_, lateList_;
+    bool fixedDirty_ = false, frameDirty_ = false, lateDirty_ = false;
+    int iterating_ = 0;
+    std::vector<ObjectId> pendingStarts_;
+    mutable std::vector<std::vector<Component*>> index_;
+
+    std::vector<std::unique_ptr<SequenceState>> sequences_;
+    std::vector<DelayedCall> delayed_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+
+    World* previous_ = nullptr;
+};
+
+}  // namespace silk

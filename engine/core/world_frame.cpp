@@ -1,0 +1,364 @@
+// One frame, timed sequences, delayed calls and scene switching.
+#include <algorithm>
+
+#include "engine/core/describe.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace silk {
+
+namespace detail {
+double sequenceGameTime() { return World::current() ? World::current()->clock().time : 0.0; }
+double sequenceRealTime() { return World::current() ? World::current()->clock().unscaledTime : 0.0; }
+uint64_t sequenceFrame() { return World::current() ? World::current()->clock().frameCount : 0; }
+void reportSequenceFailure(const SequenceState* state, const char* what) {
+    std::string where = "?";
+    if (state)
+        if (auto* c = static_cast<Component*>(Object::find(state->owner))) where = c->gameObject().path() + " (" + c->type().name + ")";
+    log::error("sequence ", state && !state->name.empty() ? state->name : std::string("<unnamed>"), " on ", where,
+               " ended by an exception: ", what);
+}
+}  // namespace detail
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        detail::reportSequenceFailure(state, e.what());
+    } catch (...) {
+        detail::reportSequenceFailure(state, "unknown exception");
+    }
+    if (state) state->finished = true;
+}
+
+// --- The frame ---------------------------------------------------------------------------------
+
+void World::frame(float dt) {
+    Clock& c = clock_;
+    c.unscaledDeltaTime = dt;
+    c.deltaTime = std::min(dt, c.maximumDeltaTime) * c.timeScale;
+    c.time += c.deltaTime;
+    c.unscaledTime += dt;
+    ++c.frameCount;
+    ++iterating_;
+
+    // 1. Messages queued by the Android side, delivered on the main thread.
+    for (WorldSystem* s : systems_) s->frameStart();
+
+    // 2. Physics at the fixed step: step calls, simulate, then contact and trigger calls.
+    c.accumulator += c.deltaTime;
+    while (c.accumulator >= c.fixedDeltaTime - 1e-7) {
+        c.accumulator -= c.fixedDeltaTime;
+        c.inFixedStep = true;
+        c.fixedTime += c.fixedDeltaTime;
+        flushStarts();
+        runCalls(fixedList_, &Component::onFixedStep);
+        for (WorldSystem* s : systems_) s->physicsStep(c.fixedDeltaTime);
+        c.inFixedStep = false;
+    }
+    if (fixedDirty_) compact(fixedList_, &Component::fixedSlot_);
+
+    // 3. Input for this frame.
+    for (WorldSystem* s : systems_) s->input();
+
+    // 4. Frame calls, after every pending start.
+    flushStarts();
+    runCalls(frameList_, &Component::onFrame);
+
+    // 5. Timed sequences and delayed calls.
+    runSequences();
+    runDelayedCalls();
+
+    // 6. Tweens and animation.
+    for (WorldSystem* s : systems_) s->animate(c.deltaTime);
+
+    // 7. Late calls (cameras following what moved this frame).
+    runCalls(lateList_, &Component::onLateFrame);
+
+    // 8. Rendering.
+    for (WorldSystem* s : systems_) s->render();
+
+    --iterating_;
+    // 9. End of frame: destruction, then scene switches.
+    endOfFrame();
+    for (WorldSystem* s : systems_) s->frameEnd();
+}
+
+void World::flushStarts() {
+    // Starts queued by other starts run in the same pass, still before any frame call.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        auto* c = static_cast<Component*>(Object::find(pendingStarts_[i]));
+        if (!c || c->started_ || !c->running_ || c->destroying_) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    pendingStarts_.clear();
+}
+
+void World::runCalls(std::vector<Component*>& list, void (Component::*hook)()) {
+    // Components enabled during the pass wait for the next one.
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) (c->*hook)();
+    }
+    if (&list == &frameList_ && frameDirty_) compact(frameList_, &Component::frameSlot_);
+    if (&list == &lateList_ && lateDirty_) compact(lateList_, &Component::lateSlot_);
+}
+
+void World::compact(std::vector<Component*>& list, int Component::*slot) {
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[i]->*slot = static_cast<int>(out);
+        list[out++] = list[i];
+    }
+    list.resize(out);
+    if (&list == &fixedList_) fixedDirty_ = false;
+    if (&list == &frameList_) frameDirty_ = false;
+    if (&list == &lateList_) lateDirty_ = false;
+}
+
+void World::endOfFrame() {
+    for (auto& t : timedDestroys_)
+        if (t.due <= clock_.time) {
+            destroyQueue_.push_back(t.target);
+            t.target = {};
+        }
+    std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return t.target.isNull(); });
+    processDestroys();
+    switchScenes();
+    processDestroys();
+}
+
+void World::pause(bool paused) {
+    paused_ = paused;
+    // Rare, so a pass over the types that listen is fine; a copy guards against changes meanwhile.
+    std::vector<ObjectId> targets;
+    for (const TypeInfo* t : TypeInfo::all()) {
+        if (!t->hasPause) continue;
+        for (Component* c : index(*t))
+            if (&c->type() == t && c->created_ && !c->destroying_ && c->owner_->activeInHierarchy_) targets.push_back(c->id());
+    }
+    for (ObjectId id : targets)
+        if (auto* c = static_cast<Component*>(Object::find(id))) c->onPause(paused);
+}
+
+void World::quit() {
+    std::vector<ObjectId> targets;
+    for (const TypeInfo* t : TypeInfo::all()) {
+        if (!t->hasQuit) continue;
+        for (Component* c : index(*t))
+            if (&c->type() == t && c->created_ && !c->destroying_) targets.push_back(c->id());
+    }
+    for (ObjectId id : targets)
+        if (auto* c = static_cast<Component*>(Object::find(id))) c->onQuit();
+    quitRequested_ = true;
+}
+
+void World::addSystem(WorldSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void World::removeSystem(WorldSystem* system) { std::erase(systems_, system); }
+
+// --- Timed sequences ---------------------------------------------------------------------------
+
+void World::startSequence(Component& owner, Sequence sequence, std::string_view name) {
+    if (!sequence.valid()) return;
+    auto state = std::make_unique<SequenceState>();
+    Sequence::Handle h = sequence.release();
+    state->owner = owner.id();
+    state->name = std::string(name);
+    state->root = h;
+    state->leaf = h;
+    h.promise().state = state.get();
+    SequenceState* s = state.get();
+    sequences_.push_back(std::move(state));
+    s->running = true;
+    s->leaf.resume();
+    s->running = false;
+    if (s->finished || s->stopRequested) {
+        s->finished = true;  // swept by the next pass
+    }
+}
+
+void World::stopSequences(const Component& owner, std::string_view name, bool all) {
+    for (auto& s : sequences_) {
+        if (!s || s->finished || s->owner != owner.id()) continue;
+        if (!all && s->name != name) continue;
+        if (s->running) s->stopRequested = true;  // ends at its next wait
+        else s->finished = true;
+    }
+}
+
+bool World::isSequenceRunning(const Component& owner, std::string_view name) const {
+    for (const auto& s : sequences_)
+        if (s && !s->finished && !s->stopRequested && s->owner == owner.id() && s->name == name) return true;
+    return false;
+}
+
+void World::runSequences() {
+    const Clock& c = clock_;
+    size_t n = sequences_.size();
+    for (size_t i = 0; i < n; ++i) {
+        SequenceState* s = sequences_[i].get();
+        if (s->finished || s->stopRequested) continue;
+        bool ready = false;
+        switch (s->wait) {
+            case WaitKind::None: ready = true; break;
+            case WaitKind::NextFrame: ready = c.frameCount > s->waitFrame; break;
+            case WaitKind::Seconds: ready = c.frameCount > s->waitFrame && c.time >= s->wakeTime - 1e-9; break;
+            case WaitKind::RealSeconds: ready = c.frameCount > s->waitFrame && c.unscaledTime >= s->wakeTime - 1e-9; break;
+            case WaitKind::Until: ready = !s->until || s->until(); break;
+        }
+        if (!ready) continue;
+        s->wait = WaitKind::None;
+        s->until = nullptr;
+        s->running = true;
+        s->leaf.resume();
+        s->running = false;
+    }
+    // Sweep what finished or was stopped; destroying the root frees every nested sequence with it.
+    auto done = [](const std::unique_ptr<SequenceState>& s) { return s->finished || s->stopRequested; };
+    if (std::any_of(sequences_.begin(), sequences_.end(), done)) {
+        std::vector<std::unique_ptr<SequenceState>> keep;
+        keep.reserve(sequences_.size());
+        for (auto& s : sequences_) {
+            if (done(s)) {
+                if (s->root) s->root.destroy();
+            } else {
+                keep.push_back(std::move(s));
+            }
+        }
+        sequences_.swap(keep);
+    }
+}
+
+// --- Delayed calls -----------------------------------------------------------------------------
+
+void World::invokeLater(Component& owner, const OpInfo& op, float delay, float repeat) {
+    delayed_.push_back({owner.id(), &op, clock_.time + std::max(0.0f, delay), repeat});
+}
+
+void World::cancelInvokes(const Component& owner, std::string_view op, bool all) {
+    for (DelayedCall& d : delayed_)
+        if (d.owner == owner.id() && (all || d.op->name == op)) d.cancelled = true;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view op) const {
+    for (const DelayedCall& d : delayed_)
+        if (!d.cancelled && d.owner == owner.id() && d.op->name == op) return true;
+    return false;
+}
+
+void World::runDelayedCalls() {
+    size_t n = delayed_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (delayed_[i].cancelled || delayed_[i].due > clock_.time + 1e-9) continue;
+        DelayedCall call = delayed_[i];
+        auto* c = static_cast<Component*>(Object::find(call.owner));
+        if (!c || c->destroying_) {
+            delayed_[i].cancelled = true;
+            continue;
+        }
+        if (call.repeat > 0) delayed_[i].due += call.repeat;
+        else delayed_[i].cancelled = true;
+        call.op->call(*c, {});
+    }
+    std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled; });
+}
+
+// --- Scene switching ---------------------------------------------------------------------------
+
+void World::setSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
+
+bool World::loadScene(const std::string& name) {
+    if (!source_ || !source_->has(name)) {
+        log::error("cannot load scene \"", name, "\": no scene of that name");
+        return false;
+    }
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = name;
+    load->framesWaited_ = 1;  // an immediate load switches at the end of this frame
+    std::string error;
+    load->staged_ = source_->build(name, error);
+    if (!load->staged_) {
+        log::error("cannot load scene \"", name, "\": ", error);
+        return false;
+    }
+    load->progress_ = 0.9f;
+    loads_.push_back(load);
+    return true;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name, bool additive) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = name;
+    load->additive_ = additive;
+    if (!source_ || !source_->has(name)) {
+        log::error("cannot load scene \"", name, "\": no scene of that name");
+        load->failed_ = true;
+        load->done_ = true;
+        return load;
+    }
+    loads_.push_back(load);
+    return load;
+}
+
+void World::switchScenes() {
+    if (loads_.empty()) return;
+    // Background loads build their scene a frame after the request and then hold at 0.9.
+    std::vector<std::shared_ptr<SceneLoad>> ready;
+    for (auto& l : loads_) {
+        if (!l->staged_ && !l->failed_) {
+            if (l->framesWaited_++ < 1) {
+                l->progress_ = 0.45f;
+                continue;
+            }
+            std::string error;
+            l->staged_ = source_->build(l->name_, error);
+            if (!l->staged_) {
+                log::error("cannot load scene \"", l->name_, "\": ", error);
+                l->failed_ = true;
+                l->done_ = true;
+                continue;
+            }
+            l->progress_ = 0.9f;
+        }
+        if (l->staged_ && l->allowActivation) ready.push_back(l);
+    }
+    std::erase_if(loads_, [](const std::shared_ptr<SceneLoad>& l) { return l->done_; });
+    for (auto& l : ready) {
+        std::erase(loads_, l);
+        if (!l->additive_) {
+            // Every scene but the persistent one goes, with its destruction calls.
+            std::vector<Scene*> old;
+            for (auto& s : scenes_)
+                if (!s->persistent_) old.push_back(s.get());
+            for (Scene* s : old) unloadScene(*s);
+        }
+        Scene& s = attachScene(std::move(l->staged_), !l->additive_);
+        l->progress_ = 1.0f;
+        l->done_ = true;
+        sceneLoaded.invoke(s);
+    }
+}
+
+void World::unloadScene(Scene& scene) {
+    for (auto& r : scene.roots_) teardown(*r);
+    std::string name = scene.name();
+    Scene probe(name);
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
+        if (it->get() == &scene) {
+            std::unique_ptr<Scene> dying = std::move(*it);
+            scenes_.erase(it);
+            if (active_ == dying.get()) active_ = nullptr;
+            dying->roots_.clear();
+            // Listeners get a scene object by the unloaded scene's name; its objects are gone.
+            sceneUnloaded.invoke(probe);
+            break;
+        }
+}
+
+}  // namespace silk
