@@ -17,16 +17,25 @@ function(silk_module name dir)
 endfunction()
 
 # Component types register themselves from static initialisers, which a linker drops from a static
-# archive when nothing names them; programs therefore take every archive whole.
+# archive when nothing names them; programs therefore take our own archives whole. The archives are
+# named once, as one linker option, and linked normally as well for their usage requirements: the
+# normal pass then finds nothing left to pull in, so nothing is defined twice.
 function(silk_link_whole target)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    set(files)
     foreach(lib ${ARGN})
-        get_target_property(kind ${lib} TYPE)
-        if(kind STREQUAL "STATIC_LIBRARY")
-            target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-        else()
-            target_link_libraries(${target} PRIVATE ${lib})
+        if(TARGET ${lib})
+            get_target_property(kind ${lib} TYPE)
+            if(kind STREQUAL "STATIC_LIBRARY")
+                list(APPEND files "$<TARGET_FILE:${lib}>")
+            endif()
         endif()
     endforeach()
+    if(files)
+        list(REMOVE_DUPLICATES files)
+        list(JOIN files "," joined)
+        target_link_options(${target} PRIVATE "-Wl,--whole-archive,${joined},--no-whole-archive")
+    endif()
 endfunction()
 
 # silk_tests(NAME DIR LIBS ...): one GoogleTest program of every *_test.cpp under DIR.

@@ -40,6 +40,17 @@ Component* GameObject::addComponent(const TypeInfo& type) {
     return components_.back().get();
 }
 
+GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
+    if (world_ || !child) {
+        log::error("addChild is for trees outside a world; use setParent");
+        return nullptr;
+    }
+    child->parent_ = this;
+    child->transform_.markDirty();
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
 Component* GameObject::getComponent(const TypeInfo& type) const {
     for (const auto& c : components_)
         if (!c->destroying_ && c->type().isA(type)) return c.get();

@@ -55,6 +55,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Builds a tree outside any world (loaders, tools); objects in a world use Transform::setParent.
+    GameObject* addChild(std::unique_ptr<GameObject> child);
 
 private:
     friend class Transform;

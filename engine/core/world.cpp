@@ -320,6 +320,7 @@ struct World::CloneState final : Remap {
 };
 
 std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneState& state) {
+    // Static: copies are built outside any world and attached afterwards.
     auto g = std::make_unique<GameObject>(src.name_);
     g->tag_ = src.tag_;
     g->layer_ = src.layer_;
@@ -343,6 +344,15 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneState& 
         g->children_.push_back(std::move(cc));
     }
     return g;
+}
+
+std::unique_ptr<GameObject> World::copyTree(const GameObject& original) {
+    CloneState state;
+    std::unique_ptr<GameObject> copy = cloneTree(original, state);
+    std::sort(state.pairs.begin(), state.pairs.end(),
+              [](const auto& a, const auto& b) { return a.first.packed() < b.first.packed(); });
+    for (auto& [from, to] : state.components) from->type_->fields.copy(from, to, state);
+    return copy;
 }
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent) {

@@ -97,6 +97,9 @@ public:
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject* instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
+    // A detached copy (outside any world) with internal references remapped; loaders build template
+    // instances with it.
+    static std::unique_ptr<GameObject> copyTree(const GameObject& original);
     // Destroys at the end of the frame (or after `delay` seconds of game time).
     void destroy(GameObject* object, float delay = 0);
     void destroy(Component* component);
@@ -162,7 +165,7 @@ private:
     };
 
     struct CloneState;
-    std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneState& state);
+    static std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneState& state);
     GameObject* place(const GameObject& original, Transform* parent, Vector3 position, Quaternion rotation, bool setPose);
     void attachTree(GameObject& object, Scene* scene);
     void attachTreeScene(GameObject& object, Scene* scene);

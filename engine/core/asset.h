@@ -1,0 +1,96 @@
+#pragma once
+// References from data to shared assets (materials, meshes, clips, sprites...): a path in the file, a
+// shared object at run time. Each asset kind registers one loader; loads are cached by path.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/codec.h"
+
+namespace silk {
+
+template <class T> struct AssetLoader {
+    // Set by the module that owns the kind. Returns null and fills `error` on failure.
+    static inline std::function<std::shared_ptr<T>(const std::string& path, std::string& error)> load;
+    static inline const char* kind = "asset";
+
+    static std::shared_ptr<T> get(const std::string& path, std::string& error) {
+        static std::map<std::string, std::shared_ptr<T>> cache;
+        if (auto it = cache.find(path); it != cache.end()) return it->second;
+        if (!load) {
+            error = std::string("no loader for ") + kind + " assets";
+            return nullptr;
+        }
+        std::shared_ptr<T> a = load(path, error);
+        if (a) cache.emplace(path, a);
+        return a;
+    }
+};
+
+template <class T> class Asset {
+public:
+    Asset() = default;
+    Asset(std::string path, std::shared_ptr<T> value) : path_(std::move(path)), value_(std::move(value)) {}
+
+    const std::string& path() const { return path_; }
+    T* get() const { return value_.get(); }
+    const std::shared_ptr<T>& shared() const { return value_; }
+    T* operator->() const { return value_.get(); }
+    explicit operator bool() const { return static_cast<bool>(value_); }
+
+    static Asset load(const std::string& path, std::string& error) {
+        return Asset(path, AssetLoader<T>::get(path, error));
+    }
+
+private:
+    std::string path_;
+    std::shared_ptr<T> value_;
+};
+
+template <class T> struct Codec<Asset<T>> {
+    static const char* name() { return AssetLoader<T>::kind; }
+    static void read(const Json& j, Asset<T>& a, LoadContext& ctx) {
+        if (j.is_null()) {
+            a = {};
+            return;
+        }
+        if (!j.is_string()) {
+            ctx.error(std::string("expected a path to a ") + AssetLoader<T>::kind + ", got " + j.dump());
+            return;
+        }
+        std::string error;
+        a = Asset<T>::load(j.get<std::string>(), error);
+        if (!a) ctx.error(std::string("cannot load ") + AssetLoader<T>::kind + " \"" + j.get<std::string>() + "\": " + error);
+    }
+    static Json write(const Asset<T>& a, const DumpContext&) { return a.path().empty() ? Json(nullptr) : Json(a.path()); }
+    static void copy(const Asset<T>& a, Asset<T>& b, const Remap&) { b = a; }
+};
+
+// A template file (a prototype tree outside the world) to copy into the world with World::instantiate.
+struct TemplateRef {
+    std::string path;
+    GameObject* prototype = nullptr;
+    explicit operator bool() const { return prototype != nullptr; }
+};
+
+template <> struct Codec<TemplateRef> {
+    static const char* name() { return "template"; }
+    static void read(const Json& j, TemplateRef& t, LoadContext& ctx) {
+        t = {};
+        if (j.is_null()) return;
+        if (!j.is_string()) {
+            ctx.error("expected a template path, got " + j.dump());
+            return;
+        }
+        std::string why;
+        t.path = j.get<std::string>();
+        t.prototype = ctx.loadTemplate(t.path, why);
+        if (!t.prototype) ctx.error("cannot load template \"" + t.path + "\": " + why);
+    }
+    static Json write(const TemplateRef& t, const DumpContext&) { return t.path.empty() ? Json(nullptr) : Json(t.path); }
+    static void copy(const TemplateRef& a, TemplateRef& b, const Remap&) { b = a; }
+};
+
+}  // namespace silk

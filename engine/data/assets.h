@@ -1,0 +1,15 @@
+#pragma once
+// Where the game's data lives: assets/ of the source tree unless SILK_ASSET_DIR or --assets says otherwise.
+
+#include <string>
+
+namespace silk::assets {
+
+const std::string& directory();
+void setDirectory(std::string dir);
+// A path under the asset directory ("scenes/Lobby.json" -> "/.../assets/scenes/Lobby.json").
+std::string path(const std::string& relative);
+// Reads a text file under the assets; false with `error` when it cannot.
+bool readText(const std::string& relative, std::string& out, std::string& error);
+
+}  // namespace silk::assets

@@ -1,0 +1,49 @@
+#pragma once
+// Scene and template files. A file is parsed whole and every problem reported with the file, the object
+// path and the field; on any problem nothing of the file is built.
+//
+// Scene file:    {"objects": [ object, ... ]}
+// Template file: {"root": object}
+// object:        {"id": "local id", "name", "tag", "layer", "active", "position", "rotation" (Euler),
+//                 "scale", "components": [{"type", "enabled", "fields": {...}}], "children": [object...]}
+//             or {"template": "templates/x.json", "id", "name", "active", "position", "rotation", "scale",
+//                 "overrides": [{"path": "Child/Sub", "component": "Type", "fields": {...}}]}
+// References name a local id ("hero"), or a path below one ("hero/Hand/Tip").
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+
+namespace silk {
+
+struct LoadReport {
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+    std::string summary() const;
+};
+
+// A scene built outside any world, or null with the problems in `report`.
+std::unique_ptr<Scene> loadSceneFile(const std::string& relativePath, const std::string& sceneName, LoadReport& report);
+std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName,
+                                     LoadReport& report);
+// A template's prototype, cached for the run (templates are shared, never modified).
+GameObject* loadTemplate(const std::string& relativePath, LoadReport& report);
+// Parses a template from text (tests); not cached.
+std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std::string& fileName, LoadReport& report);
+
+// Serves the scenes under assets/scenes/: the scene name is the file name without ".json".
+class FileSceneSource final : public SceneSource {
+public:
+    FileSceneSource();
+    bool has(const std::string& name) const override;
+    std::unique_ptr<Scene> build(const std::string& name, std::string& error) override;
+    std::vector<std::string> names() const override;
+
+private:
+    std::vector<std::pair<std::string, std::string>> scenes_;  // name, relative path
+};
+
+}  // namespace silk
