@@ -1,0 +1,218 @@
+// The JNI bridge against a real JVM: one is embedded for the whole program (a process can hold only
+// one), with the stand-in activity on its class path and JNI checking switched on.
+
+#include "engine/platform/jni_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace silk {
+namespace {
+
+JavaVM* jvm() {
+    static JavaVM* vm = [] {
+        std::string classPath = std::string("-Djava.class.path=") + SILK_JNI_CLASSES;
+        JavaVMOption options[2] = {{classPath.data(), nullptr}, {const_cast<char*>("-Xcheck:jni"), nullptr}};
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = 2;
+        args.options = options;
+        args.ignoreUnrecognized = JNI_FALSE;
+        JavaVM* made = nullptr;
+        JNIEnv* env = nullptr;
+        if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK) made = nullptr;
+        return made;
+    }();
+    return vm;
+}
+
+constexpr const char* kActivity = "silk/fixture/StandInActivity";
+
+class JniBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        ASSERT_NE(jvm(), nullptr) << "the JVM did not start";
+        jvm()->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_8);
+        ASSERT_NE(env_, nullptr);
+        bridge_ = JniBridge::create(jvm(), kActivity);
+        ASSERT_NE(bridge_, nullptr);
+        ASSERT_TRUE(bridge_->registerMessages());
+        takeCalls();
+    }
+    void TearDown() override { log::setEcho(true); }
+
+    jclass activityClass() { return env_->FindClass(kActivity); }
+
+    // Every raw call checks for a Java exception, as JNI checking insists.
+    void noException(const char* what) {
+        if (!env_->ExceptionCheck()) return;
+        env_->ExceptionDescribe();
+        env_->ExceptionClear();
+        ADD_FAILURE() << what << " threw";
+    }
+
+    std::string takeCalls() {
+        jclass cls = activityClass();
+        auto s = static_cast<jstring>(
+            env_->CallStaticObjectMethod(cls, env_->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;")));
+        noException("takeCalls");
+        std::u16string text(static_cast<std::size_t>(env_->GetStringLength(s)), u'\0');
+        env_->GetStringRegion(s, 0, static_cast<jsize>(text.size()), reinterpret_cast<jchar*>(text.data()));
+        env_->DeleteLocalRef(s);
+        env_->DeleteLocalRef(cls);
+        return utf16ToUtf8(text);
+    }
+
+    int staticInt(const char* name) {
+        jclass cls = activityClass();
+        jint n = env_->CallStaticIntMethod(cls, env_->GetStaticMethodID(cls, name, "()I"));
+        noException(name);
+        env_->DeleteLocalRef(cls);
+        return n;
+    }
+
+    void joinWorkers() {
+        jclass cls = activityClass();
+        env_->CallStaticVoidMethod(cls, env_->GetStaticMethodID(cls, "joinWorkers", "()V"));
+        noException("joinWorkers");
+        env_->DeleteLocalRef(cls);
+    }
+
+    std::vector<AndroidMessage> drain() {
+        std::vector<AndroidMessage> out;
+        bridge_->deliver([&](const AndroidMessage& m) { out.push_back(m); });
+        return out;
+    }
+
+    JNIEnv* env_ = nullptr;
+    std::unique_ptr<JniBridge> bridge_;
+    log::Capture log_;
+};
+
+TEST_F(JniBridgeTest, CreatesTheActivityThroughItsConstructorWithoutArguments) {
+    int before = staticInt("instances");
+    auto second = JniBridge::create(jvm(), kActivity);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(staticInt("instances"), before + 1);
+    EXPECT_FALSE(env_->IsSameObject(second->object(), bridge_->object()));
+}
+
+TEST_F(JniBridgeTest, MissingClassGivesNoBridgeAndAnError) {
+    EXPECT_EQ(JniBridge::create(jvm(), "silk/fixture/NoSuchActivity"), nullptr);
+    EXPECT_TRUE(log_.contains(log::Level::Error, "no class silk/fixture/NoSuchActivity"));
+    EXPECT_FALSE(env_->ExceptionCheck());
+}
+
+TEST_F(JniBridgeTest, ReachesEveryActivityMethodAndReadsItsBooleans) {
+    for (const char* m : {"initMiMoNewSdk", "AlertUserAgreement", "ExitGame", "LoadInterstitial", "LoadRewardVideo"})
+        bridge_->call(m);
+    EXPECT_TRUE(bridge_->callBool("HasInterstitial"));
+    EXPECT_FALSE(bridge_->callBool("HasRewardVideo"));
+    EXPECT_EQ(takeCalls(),
+              "initMiMoNewSdk;AlertUserAgreement;ExitGame;LoadInterstitial;LoadRewardVideo;HasInterstitial;"
+              "HasRewardVideo");
+    EXPECT_TRUE(log_.entries().empty());
+}
+
+TEST_F(JniBridgeTest, PassesStringAndIntArguments) {
+    EXPECT_TRUE(bridge_->callBool("echo", {std::string("网 web 🕸"), 3}));
+    EXPECT_FALSE(bridge_->callBool("echo", {std::string(""), -1}));
+    EXPECT_EQ(takeCalls(), "echo:网 web 🕸:3;echo::-1");
+}
+
+TEST_F(JniBridgeTest, WrongNameOrSignatureIsLoggedAndTheBridgeStaysUsable) {
+    struct Case {
+        const char* method;
+        JavaArgs args;
+        bool asBool;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {"NoSuchMethod", {}, false, "()V"},
+        {"HasInterstitial", {}, false, "()V"},           // boolean method called as void
+        {"ExitGame", {}, true, "()Z"},                   // void method called as boolean
+        {"echo", {std::string("x")}, true, "(Ljava/lang/String;)Z"},  // an argument short
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        bool answer = c.asBool ? bridge_->callBool(c.method, c.args) : (bridge_->call(c.method, c.args), false);
+        EXPECT_FALSE(answer) << c.method;
+        EXPECT_TRUE(log_.contains(log::Level::Error, c.signature)) << c.method;
+        EXPECT_FALSE(env_->ExceptionCheck()) << c.method;
+    }
+    EXPECT_TRUE(bridge_->callBool("HasInterstitial"));
+}
+
+TEST_F(JniBridgeTest, JavaExceptionIsLoggedAndCleared) {
+    bridge_->call("fail");
+    EXPECT_TRUE(log_.contains(log::Level::Error, "broken on purpose"));
+    EXPECT_FALSE(env_->ExceptionCheck());
+    bridge_->call("ExitGame");
+    EXPECT_EQ(takeCalls(), "ExitGame");
+}
+
+TEST_F(JniBridgeTest, AnswersFromJavaThreadsWaitForDelivery) {
+    bridge_->call("LoginGame");
+    bridge_->call("ShowInterstitial");
+    bridge_->call("ShowRewardVideo");
+    joinWorkers();
+    EXPECT_EQ(bridge_->pending(), 3u);
+    std::vector<AndroidMessage> got = drain();
+    auto byOperation = [](const AndroidMessage& a, const AndroidMessage& b) { return a.operation < b.operation; };
+    std::sort(got.begin(), got.end(), byOperation);
+    std::vector<AndroidMessage> want = {{"AdManager", "LoginGameCallBack", "1"},
+                                        {"AdManager", "OnInterstitialClose", ""},
+                                        {"AdManager", "OnRewardVideoClose", "1"}};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(JniBridgeTest, TextSurvivesTheRoundTrip) {
+    const std::string text = "实名 ✓ 😀 \"quoted\"";
+    bridge_->call("say", {text});
+    std::vector<AndroidMessage> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (AndroidMessage{"Probe", "Say", text}));
+}
+
+TEST_F(JniBridgeTest, MalformedUtf8GoesOutAsReplacementCharacters) {
+    bridge_->call("say", {std::string("a\xff\xc0z")});
+    std::vector<AndroidMessage> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].argument, "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+TEST_F(JniBridgeTest, MessageAfterTheBridgeIsGoneIsDroppedWithAWarning) {
+    jobject activity = env_->NewGlobalRef(bridge_->object());
+    bridge_.reset();
+    jclass cls = activityClass();
+    jstring text = env_->NewStringUTF("late");
+    env_->CallVoidMethod(activity, env_->GetMethodID(cls, "say", "(Ljava/lang/String;)V"), text);
+    noException("say");
+    EXPECT_TRUE(log_.contains(log::Level::Warning, "Probe.Say arrived with no bridge"));
+    env_->DeleteLocalRef(text);
+    env_->DeleteLocalRef(cls);
+    env_->DeleteGlobalRef(activity);
+}
+
+TEST_F(JniBridgeTest, ClassWithoutTheNativeEntryCannotTakeMessages) {
+    auto plain = JniBridge::create(jvm(), "silk/fixture/StandInActivity$Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->registerMessages());
+    EXPECT_TRUE(log_.contains(log::Level::Error, "sendMessage"));
+    EXPECT_FALSE(env_->ExceptionCheck());
+}
+
+TEST(Utf16, ConvertsBothWaysAndReplacesWhatIsBroken) {
+    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16("网 🕸 x")), "网 🕸 x");
+    EXPECT_EQ(utf8ToUtf16("\xed\xa0\x80"), std::u16string(3, u'\xfffd'));  // an encoded surrogate
+    EXPECT_EQ(utf8ToUtf16("\xc0\xaf"), std::u16string(2, u'\xfffd'));      // overlong "/"
+    EXPECT_EQ(utf16ToUtf8(std::u16string(1, u'\xd800')), "\xEF\xBF\xBD");   // a lone surrogate
+}
+
+}  // namespace
+}  // namespace silk
