@@ -1,0 +1,17 @@
+// The game. See README.md for the options.
+#include <cstdio>
+
+#include "engine/app/app.h"
+
+int main(int argc, char** argv) {
+    silk::AppOptions options;
+    std::string error;
+    if (!silk::parseAppOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), silk::appUsage());
+        return 2;
+    }
+    silk::GameHooks hooks;
+    hooks.firstScene = "Demo";
+    silk::App app(options, hooks);
+    return app.run();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The program around the world: options, data folder, log file, the first scene, and the frame loop
+// (in a window, or headless with a fixed frame time so every run repeats).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/script_runner.h"
+#include "engine/core/world.h"
+
+namespace silk {
+
+struct AppOptions {
+    bool headless = false;
+    bool autoplay = false;
+    bool logEvents = false;
+    bool fullscreen = false;
+    std::string script;
+    std::string screenshot;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string scene;        // first scene; empty: the game's own first scene
+    long frames = -1;         // stop after this many frames (-1: no limit)
+    std::vector<std::string> android;  // "KEY=VALUE" settings for the desktop Android side
+};
+
+// Parses the command line; false with a usage error.
+bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+const char* appUsage();
+
+// What the game plugs into the app.
+struct GameHooks {
+    std::string firstScene;
+    // After the world and the engine systems exist, before the first scene loads.
+    std::function<void(class App&)> setup;
+    // Before each frame while --autoplay is on: the built-in player looks at the world and queues
+    // script commands. Returns false once it has nothing more to do (the run then ends).
+    std::function<bool(class App&)> autoplay;
+};
+
+class App {
+public:
+    App(AppOptions options, GameHooks hooks);
+    ~App();
+
+    // Runs until quit; the process exit code.
+    int run();
+
+    World& world() { return *world_; }
+    ScriptRunner& script() { return *script_; }
+    const AppOptions& options() const { return options_; }
+    // A frame-loop service that lives as long as the app (renderers, input, the Android side).
+    void keep(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
+
+    static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+private:
+    bool loadFirstScene();
+    int runHeadless();
+
+    AppOptions options_;
+    GameHooks hooks_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<PointerSink> pointer_;
+    std::unique_ptr<ScriptRunner> script_;
+    std::vector<std::shared_ptr<void>> services_;
+};
+
+}  // namespace silk
