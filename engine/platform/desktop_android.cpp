@@ -22,7 +22,7 @@ bool parseSeconds(std::string_view value, double& out) {
     return true;
 }
 
-std::string quoted(std::string_view key, std::string_view value, std::string_view expected) {
+std::string refusal(std::string_view key, std::string_view value, std::string_view expected) {
     return "android " + std::string(key) + ": \"" + std::string(value) + "\" is not " + std::string(expected);
 }
 
@@ -51,17 +51,17 @@ std::string DesktopAndroid::set(std::string_view key, std::string_view value) {
         if (value.empty()) return "android target: needs an object name";
         target_ = value;
     } else if (key == "ad-ready" || key == "interstitial-ready" || key == "video-ready") {
-        if (!parseFlag(value, flag)) return quoted(key, value, "true or false");
+        if (!parseFlag(value, flag)) return refusal(key, value, "true or false");
         if (key != "video-ready") interstitial_.available = flag;
         if (key != "interstitial-ready") video_.available = flag;
     } else if (key == "reward") {
-        if (!parseFlag(value, flag)) return quoted(key, value, "true or false");
+        if (!parseFlag(value, flag)) return refusal(key, value, "true or false");
         reward_ = flag;
     } else if (key == "agreement-dialog") {
-        if (!parseFlag(value, flag)) return quoted(key, value, "true or false");
+        if (!parseFlag(value, flag)) return refusal(key, value, "true or false");
         agreementDialog_ = flag;
     } else if (key == "ad-close-seconds" || key == "ad-load-seconds" || key == "login-seconds") {
-        if (!parseSeconds(value, seconds)) return quoted(key, value, "a number of seconds (0 or more)");
+        if (!parseSeconds(value, seconds)) return refusal(key, value, "a number of seconds (0 or more)");
         if (key == "ad-close-seconds") adCloseSeconds_ = seconds;
         else if (key == "ad-load-seconds") adLoadSeconds_ = seconds;
         else loginSeconds_ = seconds;
@@ -69,11 +69,11 @@ std::string DesktopAndroid::set(std::string_view key, std::string_view value) {
         if (value == "ok") login_ = Login::Ok;
         else if (value == "fail") login_ = Login::Fail;
         else if (value == "none") login_ = Login::None;
-        else return quoted(key, value, "ok, fail or none");
+        else return refusal(key, value, "ok, fail or none");
     } else if (key == "close") {
         if (value == "ad") closeOverlay();
         else if (value == "agreement") closeAgreement();
-        else return quoted(key, value, "ad or agreement");
+        else return refusal(key, value, "ad or agreement");
     } else {
         return "android: unknown setting \"" + std::string(key) + "\"";
     }
@@ -180,11 +180,13 @@ void DesktopAndroid::show(AdKind kind) {
 void DesktopAndroid::finishAd(bool watchedToEnd) {
     AdKind kind = overlay_.kind;
     overlay_ = {};
-    if (kind == AdKind::Interstitial) {
-        post({target_, "OnInterstitialClose", ""});
-    } else {
-        post({target_, "OnRewardVideoClose", watchedToEnd && reward_ ? "1" : "0"});
-    }
+    if (kind == AdKind::Interstitial) answer("OnInterstitialClose", "");
+    else answer("OnRewardVideoClose", watchedToEnd && reward_ ? "1" : "0");
+}
+
+void DesktopAndroid::answer(const char* operation, const char* argument) {
+    log::info("android answers ", target_, ".", operation, "(\"", argument, "\")");
+    post({target_, operation, argument});
 }
 
 void DesktopAndroid::login() {
@@ -193,7 +195,7 @@ void DesktopAndroid::login() {
     else logins_.push_back({loginSeconds_, login_ == Login::Ok});
 }
 
-void DesktopAndroid::answerLogin(bool ok) { post({target_, "LoginGameCallBack", ok ? "1" : "0"}); }
+void DesktopAndroid::answerLogin(bool ok) { answer("LoginGameCallBack", ok ? "1" : "0"); }
 
 void DesktopAndroid::exitGame() {
     quitRequested_ = true;

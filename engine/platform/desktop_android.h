@@ -107,6 +107,7 @@ private:
     void finishAd(bool watchedToEnd);
     void login();
     void answerLogin(bool ok);
+    void answer(const char* operation, const char* argument);
     void exitGame();
 
     std::map<std::string, Method, std::less<>> methods_;

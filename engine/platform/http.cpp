@@ -200,9 +200,9 @@ Pending::~Pending() { abandon(); }
 
 void Pending::abandon() {
     if (!state_ || state_->done.load(std::memory_order_acquire)) return;
+    // Not client->stop(): while connecting, the client holds a lock that stop() waits for, which
+    // would stall the frame up to the timeout. The thread runs out on its own instead.
     state_->abandoned.store(true);
-    // Shuts the socket if the request is under way, so its thread does not sit out the timeout.
-    if (state_->client) state_->client->stop();
 }
 
 bool Pending::done() const { return state_ && state_->done.load(std::memory_order_acquire); }
