@@ -52,6 +52,14 @@ struct SequenceState {
     bool finished = false;
     bool stopRequested = false;
     bool running = false;
+
+    SequenceState() = default;
+    SequenceState(const SequenceState&) = delete;
+    SequenceState& operator=(const SequenceState&) = delete;
+    // Destroying the root frees every nested sequence with it (they live in its frame).
+    ~SequenceState() {
+        if (root) root.destroy();
+    }
 };
 
 namespace detail {

@@ -219,17 +219,13 @@ void World::runSequences() {
         s->leaf.resume();
         s->running = false;
     }
-    // Sweep what finished or was stopped; destroying the root frees every nested sequence with it.
+    // Sweep what finished or was stopped; dropping the state destroys its coroutine frames.
     auto done = [](const std::unique_ptr<SequenceState>& s) { return s->finished || s->stopRequested; };
     if (std::any_of(sequences_.begin(), sequences_.end(), done)) {
         std::vector<std::unique_ptr<SequenceState>> keep;
         keep.reserve(sequences_.size());
         for (auto& s : sequences_) {
-            if (done(s)) {
-                if (s->root) s->root.destroy();
-            } else {
-                keep.push_back(std::move(s));
-            }
+            if (!done(s)) keep.push_back(std::move(s));
         }
         sequences_.swap(keep);
     }
