@@ -1,0 +1,283 @@
+// GL backend: the passes of a frame. Sky, shadow map, opaque meshes (instanced by material and mesh),
+// transparent meshes, ribbons and sprites, particles, then the screen layer.
+
+#include <cstddef>
+
+#include "engine/render/gl/gl_renderer.h"
+
+namespace silk {
+
+using namespace gl;
+
+namespace {
+
+Color fogColor(const Frame& f) {
+    if (!f.fog.skyColor) return f.fog.color;
+    return f.camera.clear == ClearMode::Color ? f.camera.clearColor : f.sky.horizon;
+}
+
+void uniformColor3(GLint loc, Color c, float scale = 1.0f) { Uniform3f(loc, c.r * scale, c.g * scale, c.b * scale); }
+
+}  // namespace
+
+void GlRenderer::setBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+        Disable(GL_BLEND);
+        return;
+    }
+    Enable(GL_BLEND);
+    if (mode == BlendMode::Additive) BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::setWorldUniforms(Program& p, const Frame& frame, const FramePlan& plan) {
+    UniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, plan.viewProjection.m);
+    Vector3 eye = plan.cameraPosition;
+    Uniform3f(p.uniform("uCameraPos"), eye.x, eye.y, eye.z);
+    const Fog& fog = frame.fog;
+    float mode = fog.mode == FogMode::Off ? 0.0f : fog.mode == FogMode::Linear ? 1.0f : 2.0f;
+    Uniform4f(p.uniform("uFog"), fog.start, fog.end, fog.density, mode);
+    uniformColor3(p.uniform("uFogColor"), fogColor(frame));
+}
+
+void GlRenderer::setLightUniforms(Program& p, const Frame& frame, const FramePlan& plan) {
+    Vector3 sun = frame.sun.direction.normalized();
+    Uniform3f(p.uniform("uSunDir"), sun.x, sun.y, sun.z);
+    uniformColor3(p.uniform("uSunColor"), frame.sun.color, frame.sun.intensity);
+    uniformColor3(p.uniform("uAmbientSky"), frame.ambient.sky, frame.ambient.intensity);
+    uniformColor3(p.uniform("uAmbientGround"), frame.ambient.ground, frame.ambient.intensity);
+    float pos[16] = {}, dir[16] = {}, col[16] = {};
+    int n = std::min(frame.spotLightCount, kMaxSpotLights);
+    for (int i = 0; i < n; ++i) {
+        const SpotLight& s = frame.spotLights[i];
+        Vector3 d = s.direction.normalized();
+        bool bulb = s.angle >= 180.0f;
+        float outer = bulb ? -2.0f : std::cos(s.angle * 0.5f * kDegToRad);
+        float inner = bulb ? -1.5f : std::cos(s.angle * 0.4f * kDegToRad);
+        float* P = pos + 4 * i;
+        float* D = dir + 4 * i;
+        float* C = col + 4 * i;
+        P[0] = s.position.x, P[1] = s.position.y, P[2] = s.position.z, P[3] = std::max(s.range, 0.01f);
+        D[0] = d.x, D[1] = d.y, D[2] = d.z, D[3] = outer;
+        C[0] = s.color.r * s.intensity, C[1] = s.color.g * s.intensity, C[2] = s.color.b * s.intensity, C[3] = inner;
+    }
+    Uniform1i(p.uniform("uSpotCount"), n);
+    Uniform4fv(p.uniform("uSpotPos"), kMaxSpotLights, pos);
+    Uniform4fv(p.uniform("uSpotDir"), kMaxSpotLights, dir);
+    Uniform4fv(p.uniform("uSpotColor"), kMaxSpotLights, col);
+    bool shadows = plan.shadowsOn && shadowTexture_ && settings_.shadows;
+    Uniform1i(p.uniform("uShadows"), shadows ? 1 : 0);
+    Uniform1f(p.uniform("uShadowStrength"), clamp01(frame.shadows.strength));
+    UniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
+    Uniform1i(p.uniform("uTexture"), 0);
+    Uniform1i(p.uniform("uShadowMap"), 1);
+    ActiveTexture(GL_TEXTURE1);
+    BindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    ActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
+    Uniform4f(p.uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    uniformColor3(p.uniform("uEmission"), m.emission);
+    Uniform1i(p.uniform("uUnlit"), m.unlit ? 1 : 0);
+    Uniform1i(p.uniform("uHasTexture"), textureInfo(m.texture) ? 1 : 0);
+    Uniform1i(p.uniform("uDoubleSided"), m.doubleSided ? 1 : 0);
+    Uniform1i(p.uniform("uReceiveShadows"), m.receiveShadows && !m.unlit ? 1 : 0);
+    Uniform1i(p.uniform("uUseFog"), m.fog ? 1 : 0);
+    BindTexture(GL_TEXTURE_2D, texture(m.texture));
+    if (m.doubleSided) Disable(GL_CULL_FACE);
+    else Enable(GL_CULL_FACE);
+}
+
+void GlRenderer::bindInstances(const GlMesh& mesh, uint32_t firstInstance) {
+    BindVertexArray(mesh.vao);
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t base = static_cast<size_t>(firstInstance) * sizeof(Matrix4);
+    for (GLuint c = 0; c < 4; ++c)
+        VertexAttribPointer(kWorld + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4), (void*)(base + c * 4 * sizeof(float)));
+}
+
+void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
+    const Camera& cam = frame.camera;
+    int sw = static_cast<int>(plan.screen.x), sh = static_cast<int>(plan.screen.y);
+    stream(instanceVbo_, instanceCapacity_, plan.instances.data(), plan.instances.size() * sizeof(Matrix4));
+
+    if (plan.shadowsOn && settings_.shadows && !plan.shadow.empty()) drawShadowMap(plan);
+
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    Rect vp = plan.viewport;
+    Viewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+             static_cast<GLsizei>(vp.height));
+    Enable(GL_SCISSOR_TEST);
+    Scissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
+            static_cast<GLsizei>(vp.height));
+    DepthMask(GL_TRUE);
+    ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield clear = 0;
+    if (cam.clear == ClearMode::Sky || cam.clear == ClearMode::Color) {
+        Color c = cam.clear == ClearMode::Color ? cam.clearColor : frame.sky.horizon;
+        ClearColor(c.r, c.g, c.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clear != ClearMode::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    if (clear) Clear(clear);
+    Disable(GL_SCISSOR_TEST);
+    if (cam.clear == ClearMode::Sky && frame.sky.gradient) drawSky(frame, plan);
+
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LEQUAL);
+    FrontFace(GL_CW);  // our triangles wind clockwise seen from the front
+    CullFace(GL_BACK);
+    setBlend(BlendMode::Opaque);
+    drawMeshes(frame, plan, plan.opaque, false);
+    DepthMask(GL_FALSE);
+    drawMeshes(frame, plan, plan.transparent, true);
+    Disable(GL_CULL_FACE);
+    drawWorldEffects(frame, plan);
+    drawParticles(frame, plan);
+    DepthMask(GL_TRUE);
+
+    Viewport(0, 0, sw, sh);
+    drawUi(plan);
+    setBlend(BlendMode::Opaque);
+    BindVertexArray(0);
+}
+
+void GlRenderer::drawSky(const Frame& frame, const FramePlan& plan) {
+    if (!sky_.ok()) return;
+    Disable(GL_DEPTH_TEST);
+    Disable(GL_CULL_FACE);
+    setBlend(BlendMode::Opaque);
+    sky_.use();
+    Matrix4 inv = plan.viewProjection.inverse();
+    UniformMatrix4fv(sky_.uniform("uInverseViewProj"), 1, GL_FALSE, inv.m);
+    Vector3 eye = plan.cameraPosition;
+    Uniform3f(sky_.uniform("uCameraPos"), eye.x, eye.y, eye.z);
+    uniformColor3(sky_.uniform("uTop"), frame.sky.top);
+    uniformColor3(sky_.uniform("uHorizon"), frame.sky.horizon);
+    uniformColor3(sky_.uniform("uBottom"), frame.sky.bottom);
+    BindVertexArray(emptyVao_);
+    DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::drawShadowMap(const FramePlan& plan) {
+    if (!depth_.ok()) return;
+    ensureShadowMap(std::clamp(settings_.shadowMapSize, 256, 4096));
+    if (!settings_.shadows) return;
+    BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    Viewport(0, 0, shadowSize_, shadowSize_);
+    DepthMask(GL_TRUE);
+    Clear(GL_DEPTH_BUFFER_BIT);
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LEQUAL);
+    Disable(GL_CULL_FACE);  // open shapes (planes, quads) cast too
+    Enable(GL_POLYGON_OFFSET_FILL);
+    PolygonOffset(1.5f, 2.0f);
+    depth_.use();
+    UniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
+    for (const MeshGroup& g : plan.shadow) {
+        uint32_t slot = slotOf(g.mesh.id);
+        if (slot >= meshes_.size() || !meshes_[slot].vao) continue;
+        bindInstances(meshes_[slot], g.firstInstance);
+        DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.count));
+    }
+    Disable(GL_POLYGON_OFFSET_FILL);
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::drawMeshes(const Frame& frame, const FramePlan& plan, const std::vector<MeshGroup>& groups,
+                            bool transparent) {
+    if (groups.empty()) return;
+    Program& p = lit_.ok() ? lit_ : fallback_;
+    if (!p.ok()) return;
+    p.use();
+    setWorldUniforms(p, frame, plan);
+    setLightUniforms(p, frame, plan);
+    MaterialHandle current;
+    for (const MeshGroup& g : groups) {
+        const Material* m = material(g.material);
+        uint32_t slot = slotOf(g.mesh.id);
+        if (!m || slot >= meshes_.size() || !meshes_[slot].vao) continue;
+        if (g.material != current) {
+            setMaterialUniforms(p, *m);
+            if (transparent) setBlend(m->blend);
+            current = g.material;
+        }
+        bindInstances(meshes_[slot], g.firstInstance);
+        DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.count));
+    }
+}
+
+void GlRenderer::drawWorldEffects(const Frame& frame, const FramePlan& plan) {
+    if (plan.worldBatches.empty() || !world_.ok()) return;
+    stream(worldVbo_, worldCapacity_, plan.worldVertices.data(), plan.worldVertices.size() * sizeof(WorldVertex));
+    world_.use();
+    setWorldUniforms(world_, frame, plan);
+    Uniform1i(world_.uniform("uTexture"), 0);
+    BindVertexArray(worldVao_);
+    for (const WorldBatch& b : plan.worldBatches) {
+        setBlend(b.blend);
+        Uniform4f(world_.uniform("uTint"), b.tint.r, b.tint.g, b.tint.b, b.tint.a);
+        Uniform1i(world_.uniform("uHasTexture"), textureInfo(b.texture) ? 1 : 0);
+        Uniform1i(world_.uniform("uUseFog"), b.fog ? 1 : 0);
+        Uniform1i(world_.uniform("uAdditive"), b.blend == BlendMode::Additive ? 1 : 0);
+        BindTexture(GL_TEXTURE_2D, texture(b.texture));
+        DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
+    }
+}
+
+void GlRenderer::drawParticles(const Frame& frame, const FramePlan& plan) {
+    if (plan.particleGroups.empty() || !particle_.ok()) return;
+    stream(particleVbo_, particleCapacity_, plan.particles.data(), plan.particles.size() * sizeof(ParticleInstance));
+    particle_.use();
+    setWorldUniforms(particle_, frame, plan);
+    Vector3 r = plan.cameraRight, u = plan.cameraUp;
+    Uniform3f(particle_.uniform("uCameraRight"), r.x, r.y, r.z);
+    Uniform3f(particle_.uniform("uCameraUp"), u.x, u.y, u.z);
+    Uniform1i(particle_.uniform("uTexture"), 0);
+    BindVertexArray(particleVao_);
+    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (const ParticleGroup& g : plan.particleGroups) {
+        size_t base = static_cast<size_t>(g.first) * sizeof(ParticleInstance);
+        VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            (void*)(base + offsetof(ParticleInstance, position)));
+        VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            (void*)(base + offsetof(ParticleInstance, rotation)));
+        VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
+                            (void*)(base + offsetof(ParticleInstance, color)));
+        setBlend(g.blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent);
+        Uniform1i(particle_.uniform("uHasTexture"), textureInfo(g.texture) ? 1 : 0);
+        Uniform1i(particle_.uniform("uAdditive"), g.blend == BlendMode::Additive ? 1 : 0);
+        Uniform4f(particle_.uniform("uUvRect"), g.uv.x, g.uv.y, g.uv.width, g.uv.height);
+        BindTexture(GL_TEXTURE_2D, texture(g.texture));
+        DrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(g.count));
+    }
+}
+
+void GlRenderer::drawUi(const FramePlan& plan) {
+    if (plan.uiBatches.empty() || !ui_.ok()) return;
+    stream(uiVbo_, uiCapacity_, plan.uiVertices.data(), plan.uiVertices.size() * sizeof(UiVertex));
+    Disable(GL_DEPTH_TEST);
+    Disable(GL_CULL_FACE);
+    setBlend(BlendMode::Transparent);
+    ui_.use();
+    Uniform2f(ui_.uniform("uScreen"), plan.screen.x, plan.screen.y);
+    Uniform1i(ui_.uniform("uTexture"), 0);
+    BindVertexArray(uiVao_);
+    for (const UiBatch& b : plan.uiBatches) {
+        if (b.clipped) {
+            Enable(GL_SCISSOR_TEST);
+            Scissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
+                    static_cast<GLsizei>(std::max(b.clip.width, 0.0f)), static_cast<GLsizei>(std::max(b.clip.height, 0.0f)));
+        } else {
+            Disable(GL_SCISSOR_TEST);
+        }
+        BindTexture(GL_TEXTURE_2D, texture(b.texture));
+        DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
+    }
+    Disable(GL_SCISSOR_TEST);
+}
+
+}  // namespace silk

@@ -1,0 +1,251 @@
+// GL backend: context checks, programs, and the resources behind mesh and texture handles.
+
+#include "engine/render/gl/gl_renderer.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace silk {
+
+using namespace gl;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(RendererSettings settings) {
+    if (!gl::load()) {
+        log::error("GL: no usable context; cannot create the GL renderer");
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer(std::move(settings)));
+    if (!r->init()) return nullptr;
+    return r;
+}
+
+GlRenderer::GlRenderer(RendererSettings settings) : Renderer(std::move(settings)) {}
+
+bool GlRenderer::init() {
+    const char* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
+    const char* device = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+    if (!version) {
+        log::error("GL: the context answers no version; cannot create the GL renderer");
+        return false;
+    }
+    es_ = std::strstr(version, "OpenGL ES") != nullptr;
+    log::info("GL: ", version, " on ", device ? device : "?");
+
+    // Every program that fails falls back to the magenta one, so broken shading is visible, not fatal.
+    bool fallbackOk = fallback_.build(kFallbackShader, es_);
+    for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&depth_, &kDepthShader}, {&world_, &kWorldShader},
+                                   {&particle_, &kParticleShader}, {&ui_, &kUiShader}, {&sky_, &kSkyShader}})
+        program->build(*source, es_);
+    if (!fallbackOk && !lit_.ok()) log::error("GL: no shader builds; meshes will not be drawn");
+
+    GenBuffers(1, &instanceVbo_);
+    GenVertexArrays(1, &emptyVao_);
+
+    // Ribbons and sprites: position, uv, colour.
+    GenVertexArrays(1, &worldVao_);
+    GenBuffers(1, &worldVbo_);
+    BindVertexArray(worldVao_);
+    BindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+    EnableVertexAttribArray(kPosition);
+    VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, position));
+    EnableVertexAttribArray(kUv);
+    VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, uv));
+    EnableVertexAttribArray(kColor);
+    VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, color));
+
+    // Particles: one quad's corners, and per instance centre + size, rotation, colour.
+    static const float corners[8] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+    GenVertexArrays(1, &particleVao_);
+    GenBuffers(1, &cornerVbo_);
+    GenBuffers(1, &particleVbo_);
+    BindVertexArray(particleVao_);
+    BindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
+    BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (GLuint a : {1u, 2u, 3u}) {
+        EnableVertexAttribArray(a);
+        VertexAttribDivisor(a, 1);
+    }
+    VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, position));
+    VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, rotation));
+    VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, color));
+
+    // Screen layer: position, mode, uv, colour.
+    GenVertexArrays(1, &uiVao_);
+    GenBuffers(1, &uiVbo_);
+    BindVertexArray(uiVao_);
+    BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, position));
+    EnableVertexAttribArray(1);
+    VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, mode));
+    EnableVertexAttribArray(kUv);
+    VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+    EnableVertexAttribArray(kColor);
+    VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    BindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GenTextures(1, &whiteTexture_);
+    BindTexture(GL_TEXTURE_2D, whiteTexture_);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    GetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] > 0 && viewport[3] > 0) setTargetSize(viewport[2], viewport[3]);
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!gl::loaded()) return;
+    for (GlMesh& m : meshes_) {
+        if (m.vao) DeleteVertexArrays(1, &m.vao);
+        if (m.vbo) DeleteBuffers(1, &m.vbo);
+        if (m.ibo) DeleteBuffers(1, &m.ibo);
+    }
+    for (GlTexture& t : textures_)
+        if (t.id) DeleteTextures(1, &t.id);
+    GLuint buffers[] = {instanceVbo_, worldVbo_, cornerVbo_, particleVbo_, uiVbo_};
+    DeleteBuffers(5, buffers);
+    GLuint vaos[] = {worldVao_, particleVao_, uiVao_, emptyVao_};
+    DeleteVertexArrays(4, vaos);
+    DeleteTextures(1, &whiteTexture_);
+    if (shadowTexture_) DeleteTextures(1, &shadowTexture_);
+    if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
+}
+
+void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
+    if (slot >= meshes_.size()) meshes_.resize(slot + 1);
+    GlMesh& m = meshes_[slot];
+    if (!m.vao) {
+        GenVertexArrays(1, &m.vao);
+        GenBuffers(1, &m.vbo);
+        GenBuffers(1, &m.ibo);
+        BindVertexArray(m.vao);
+        BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        EnableVertexAttribArray(kPosition);
+        VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+        EnableVertexAttribArray(kNormal);
+        VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+        EnableVertexAttribArray(kUv);
+        VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+        EnableVertexAttribArray(kColor);
+        VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, color));
+        for (GLuint c = 0; c < 4; ++c) {
+            EnableVertexAttribArray(kWorld + c);
+            VertexAttribDivisor(kWorld + c, 1);
+        }
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    } else {
+        BindVertexArray(m.vao);
+    }
+    GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    BufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(Vertex), data.vertices.data(), usage);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(), usage);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    BindVertexArray(0);
+}
+
+void GlRenderer::releaseMesh(uint32_t slot) {
+    if (slot >= meshes_.size()) return;
+    GlMesh& m = meshes_[slot];
+    if (m.vao) DeleteVertexArrays(1, &m.vao);
+    if (m.vbo) DeleteBuffers(1, &m.vbo);
+    if (m.ibo) DeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+void GlRenderer::uploadTexture(uint32_t slot, const Image& image, const TextureOptions& options) {
+    if (slot >= textures_.size()) textures_.resize(slot + 1);
+    GlTexture& t = textures_[slot];
+    if (!t.id) GenTextures(1, &t.id);
+    BindTexture(GL_TEXTURE_2D, t.id);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool one = image.channels == 1;
+    if (t.width == image.width && t.height == image.height && t.channels == image.channels) {
+        TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, one ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
+    } else {
+        TexImage2D(GL_TEXTURE_2D, 0, one ? GL_R8 : GL_RGBA8, image.width, image.height, 0, one ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.pixels.data());
+    }
+    t.width = image.width;
+    t.height = image.height;
+    t.channels = image.channels;
+    GLint mag = options.linear ? GL_LINEAR : GL_NEAREST;
+    GLint min = options.mipmaps ? (options.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (options.mipmaps) GenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GlRenderer::releaseTexture(uint32_t slot) {
+    if (slot >= textures_.size()) return;
+    if (textures_[slot].id) DeleteTextures(1, &textures_[slot].id);
+    textures_[slot] = {};
+}
+
+GLuint GlRenderer::texture(TextureHandle handle) const {
+    if (!textureInfo(handle)) return whiteTexture_;
+    uint32_t slot = slotOf(handle.id);
+    return slot < textures_.size() && textures_[slot].id ? textures_[slot].id : whiteTexture_;
+}
+
+void GlRenderer::stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    BindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::ensureShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return;
+    if (!shadowFbo_) GenFramebuffers(1, &shadowFbo_);
+    if (!shadowTexture_) GenTextures(1, &shadowTexture_);
+    shadowSize_ = size;
+    BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    GLenum none = GL_NONE;
+    DrawBuffers(1, &none);
+    ReadBuffer(GL_NONE);
+    if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("GL: the shadow map framebuffer is incomplete; shadows are off");
+        settings_.shadows = false;
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::readPixels(Image& out) {
+    int w = static_cast<int>(targetSize().x), h = static_cast<int>(targetSize().y);
+    out = Image(w, h, 4);
+    for (int i = 0; i < 16 && GetError() != GL_NO_ERROR; ++i) {
+    }
+    PixelStorei(GL_PACK_ALIGNMENT, 1);
+    ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    return GetError() == GL_NO_ERROR;
+}
+
+}  // namespace silk

@@ -1,0 +1,343 @@
+#include "engine/render/gl/gl_shaders.h"
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace silk::gl {
+
+namespace {
+
+const char* kDesktopHeader = "#version 330 core\n";
+const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+
+GLuint compile(GLenum kind, const char* body, bool es, const char* name) {
+    GLuint s = CreateShader(kind);
+    const char* parts[2] = {es ? kEsHeader : kDesktopHeader, body};
+    ShaderSource(s, 2, parts, nullptr);
+    CompileShader(s);
+    GLint ok = 0;
+    GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        GetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        log::error("GL: ", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", " shader of '", name,
+                   "' does not compile: ", info);
+        DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+Program::~Program() {
+    if (id_ && DeleteProgram) DeleteProgram(id_);
+}
+
+bool Program::build(const ProgramSource& source, bool es) {
+    GLuint vs = compile(GL_VERTEX_SHADER, source.vertex, es, source.name);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment, es, source.name);
+    if (!vs || !fs) {
+        if (vs) DeleteShader(vs);
+        if (fs) DeleteShader(fs);
+        return false;
+    }
+    GLuint p = CreateProgram();
+    AttachShader(p, vs);
+    AttachShader(p, fs);
+    LinkProgram(p);
+    DeleteShader(vs);
+    DeleteShader(fs);
+    GLint ok = 0;
+    GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        GetProgramInfoLog(p, sizeof info - 1, nullptr, info);
+        log::error("GL: shader program '", source.name, "' does not link: ", info);
+        DeleteProgram(p);
+        return false;
+    }
+    if (id_) DeleteProgram(id_);
+    id_ = p;
+    uniforms_.clear();
+    return true;
+}
+
+GLint Program::uniform(const char* name) {
+    for (auto& [n, loc] : uniforms_)
+        if (n == name) return loc;
+    GLint loc = id_ ? GetUniformLocation(id_, name) : -1;
+    uniforms_.emplace_back(name, loc);
+    return loc;
+}
+
+// Fog shared by everything in the world: linear between start and end, or exponential squared.
+#define SILK_FOG_GLSL                                                                  \
+    "uniform vec4 uFog;\n" /* start, end, density, mode (0 off, 1 linear, 2 exp2) */   \
+    "uniform vec3 uFogColor;\n"                                                        \
+    "uniform vec3 uCameraPos;\n"                                                       \
+    "float fogFactor(vec3 p) {\n"                                                      \
+    "  float d = length(p - uCameraPos);\n"                                            \
+    "  if (uFog.w < 0.5) return 1.0;\n"                                                \
+    "  if (uFog.w < 1.5) return clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);\n" \
+    "  float k = uFog.z * d;\n"                                                        \
+    "  return clamp(exp2(-1.442695 * k * k), 0.0, 1.0);\n"                             \
+    "}\n"
+
+const ProgramSource kLitShader{"lit",
+    R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aWorld;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+void main() {
+  vec4 world = aWorld * vec4(aPosition, 1.0);
+  mat3 m = mat3(aWorld);
+  // Inverse-transpose of a rotation-and-scale matrix without building it: divide by scale squared.
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+  vWorldPos = world.xyz;
+  vUv = aUv;
+  vColor = aColor;
+  vShadowPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)",
+    SILK_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform int uHasTexture;
+uniform int uDoubleSided;
+uniform int uReceiveShadows;
+uniform int uUseFog;
+uniform sampler2D uTexture;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uSpotCount;
+uniform vec4 uSpotPos[4];    // position, range
+uniform vec4 uSpotDir[4];    // direction, cosine of the outer edge
+uniform vec4 uSpotColor[4];  // colour × intensity, cosine of the inner edge
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float sunShadow(vec3 n) {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0008 - 0.002 * slope));
+  return mix(1.0, lit, uShadowStrength);
+}
+
+void main() {
+  vec4 base = uColor * vColor;
+  if (uHasTexture != 0) base *= texture(uTexture, vUv);
+  vec3 rgb = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+    float shadow = (uShadows != 0 && uReceiveShadows != 0) ? sunShadow(n) : 1.0;
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    light += uSunColor * max(dot(n, -uSunDir), 0.0) * shadow;
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uSpotCount) break;
+      vec3 l = uSpotPos[i].xyz - vWorldPos;
+      float d = length(l);
+      l /= max(d, 1e-4);
+      float fall = clamp(1.0 - d / uSpotPos[i].w, 0.0, 1.0);
+      float cone = smoothstep(uSpotDir[i].w, uSpotColor[i].w, dot(-l, uSpotDir[i].xyz));
+      light += uSpotColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+    }
+    rgb *= light;
+  }
+  rgb += uEmission;
+  if (uUseFog != 0) rgb = mix(uFogColor, rgb, fogFactor(vWorldPos));
+  fragColor = vec4(rgb, base.a);
+}
+)"};
+
+const ProgramSource kDepthShader{"shadow depth",
+    R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aWorld;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (aWorld * vec4(aPosition, 1.0)); }
+)",
+    R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)"};
+
+const ProgramSource kWorldShader{"world effects",
+    R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vWorldPos = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)",
+    SILK_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uTint;
+uniform int uHasTexture;
+uniform int uUseFog;
+uniform int uAdditive;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * uTint;
+  if (uHasTexture != 0) c *= texture(uTexture, vUv);
+  if (uUseFog != 0) {
+    float f = fogFactor(vWorldPos);
+    // Glows fade out into fog; solid things fade into its colour.
+    if (uAdditive != 0) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
+  }
+  fragColor = c;
+}
+)"};
+
+const ProgramSource kParticleShader{"particles",
+    R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in float aRotation;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec4 uUvRect;
+out vec3 vWorldPos;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  float c = cos(aRotation), s = sin(aRotation);
+  vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aCenterSize.w;
+  vec3 p = aCenterSize.xyz + uCameraRight * r.x + uCameraUp * r.y;
+  vLocal = aCorner + 0.5;
+  vUv = uUvRect.xy + vLocal * uUvRect.zw;
+  vColor = aColor;
+  vWorldPos = p;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)",
+    SILK_FOG_GLSL R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+uniform int uHasTexture;
+uniform int uAdditive;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uHasTexture != 0) c *= texture(uTexture, vUv);
+  else c.a *= smoothstep(0.5, 0.3, length(vLocal - 0.5));
+  float f = fogFactor(vWorldPos);
+  if (uAdditive != 0) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
+  fragColor = c;
+}
+)"};
+
+const ProgramSource kUiShader{"screen layer",
+    R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in float aMode;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vMode = aMode;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)",
+    R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  if (vMode > 0.5) {
+    float coverage = texture(uTexture, vUv / vec2(textureSize(uTexture, 0))).r;
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+  } else {
+    fragColor = vColor * texture(uTexture, vUv);
+  }
+}
+)"};
+
+const ProgramSource kSkyShader{"sky",
+    R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+    R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6))
+                        : mix(uHorizon, uBottom, clamp(-dir.y * 4.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)"};
+
+// Drawn instead of a program that failed to build: loud magenta, lit by nothing.
+const ProgramSource kFallbackShader{"fallback",
+    R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aWorld;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (aWorld * vec4(aPosition, 1.0)); }
+)",
+    R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+)"};
+
+}  // namespace silk::gl

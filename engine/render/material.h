@@ -1,0 +1,29 @@
+#pragma once
+// How a surface looks. Materials are renderer resources: create one, share its handle between every
+// draw that should look the same (that is what batching keys on), change it in place with setMaterial.
+
+#include "engine/render/types.h"
+
+namespace silk {
+
+enum class BlendMode : uint8_t {
+    Opaque,       // depth-written, drawn first, batched and instanced
+    Transparent,  // alpha-blended, drawn after the opaque world, back to front
+    Additive,     // glows: fire, sparks, speed lines
+};
+
+struct Material {
+    Color color = Color::white();
+    TextureHandle texture;               // none: plain colour
+    Color emission = Color::black();     // added after lighting; bright parts read through fog less
+    bool unlit = false;                  // colour as is, no lighting or shadow
+    BlendMode blend = BlendMode::Opaque;
+    bool doubleSided = false;
+    bool receiveShadows = true;
+    bool fog = true;                     // UI-like world objects (hint arrows) may opt out
+
+    bool transparent() const { return blend != BlendMode::Opaque; }
+    bool operator==(const Material&) const = default;
+};
+
+}  // namespace silk

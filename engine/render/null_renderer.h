@@ -1,0 +1,34 @@
+#pragma once
+// The renderer without a GPU, for headless runs and tests: resources and frames go through the same
+// bookkeeping, culling, batching and text layout as with GL, and nothing is drawn.
+
+#include "engine/render/renderer.h"
+
+namespace silk {
+
+class NullRenderer final : public Renderer {
+public:
+    explicit NullRenderer(RendererSettings settings = {}) : Renderer(std::move(settings)) {}
+
+    const char* backendName() const override { return "null"; }
+    bool readPixels(Image& out) override;
+
+    int framesDrawn() const { return frames_; }
+    int meshUploads() const { return meshUploads_; }
+    int textureUploads() const { return textureUploads_; }
+    int liveMeshes() const { return liveMeshes_; }
+    int liveTextures() const { return liveTextures_; }
+
+protected:
+    void uploadMesh(uint32_t, const MeshData&, bool) override;
+    void releaseMesh(uint32_t slot) override;
+    void uploadTexture(uint32_t, const Image&, const TextureOptions&) override;
+    void releaseTexture(uint32_t slot) override;
+    void draw(const Frame&, const FramePlan&) override { ++frames_; }
+
+private:
+    std::vector<bool> meshSlots_, textureSlots_;
+    int frames_ = 0, meshUploads_ = 0, textureUploads_ = 0, liveMeshes_ = 0, liveTextures_ = 0;
+};
+
+}  // namespace silk

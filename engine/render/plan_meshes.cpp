@@ -1,0 +1,192 @@
+// Frame planning for meshes: frustum culling, grouping equal (material, mesh) runs into instanced
+// calls, transparent meshes back to front, and the casters of the sun's shadow map.
+
+#include <algorithm>
+
+#include "engine/render/frame_plan.h"
+#include "engine/render/renderer.h"
+
+namespace silk {
+
+namespace {
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+void frustumPlanes(const Matrix4& vp, Plane out[6]) {
+    Vector4 r0 = vp.row(0), r1 = vp.row(1), r2 = vp.row(2), r3 = vp.row(3);
+    Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        float len = raw[i].xyz().length();
+        if (len < 1e-12f) len = 1;
+        out[i] = {raw[i].xyz() / len, raw[i].w / len};
+    }
+}
+
+bool sphereVisible(const Plane planes[6], Vector3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (Vector3::dot(planes[i].n, c) + planes[i].d < -r) return false;
+    return true;
+}
+
+uint32_t slotIndex(uint32_t id) { return SlotTable<int>::indexOf(id); }
+
+// World-space bounding sphere of a mesh draw.
+void worldSphere(const MeshInfo& info, const Matrix4& world, Vector3& center, float& radius) {
+    center = world.transformPoint(info.bounds.center());
+    Vector3 s = world.lossyScale();
+    radius = info.bounds.extents().length() * std::max({s.x, s.y, s.z});
+}
+
+// Turns keys sorted so equal (material, mesh) pairs sit together into instanced groups.
+void groupRuns(const std::vector<MeshDraw>& draws, const auto& keys, size_t begin, size_t end,
+               std::vector<Matrix4>& instances, std::vector<MeshGroup>& groups) {
+    for (size_t i = begin; i < end; ++i) {
+        const MeshDraw& d = draws[keys[i].draw];
+        if (groups.empty() || groups.back().mesh != d.mesh || groups.back().material != d.material ||
+            groups.back().firstInstance + groups.back().count != instances.size()) {
+            groups.push_back({d.mesh, d.material, static_cast<uint32_t>(instances.size()), 0});
+        }
+        instances.push_back(d.world);
+        ++groups.back().count;
+    }
+}
+
+}  // namespace
+
+void FramePlan::build(const Frame& frame, Renderer& renderer, Vector2 screenSize, bool shadowsAllowed) {
+    stats = {};
+    screen = screenSize;
+    const Camera& cam = frame.camera;
+    viewport = cam.pixelRect(screenSize);
+    view = cam.view();
+    projection = cam.projection(cam.aspect(screenSize));
+    viewProjection = projection * view;
+    cameraPosition = cam.position;
+    cameraForward = cam.forward().normalized();
+    cameraRight = cam.right().normalized();
+    cameraUp = cam.up().normalized();
+    shadowsOn = shadowsAllowed && frame.shadows.enabled && frame.sun.shadows && frame.sun.intensity > 0;
+
+    instances.clear();
+    opaque.clear();
+    transparent.clear();
+    shadow.clear();
+    planMeshes(frame, renderer);
+    if (shadowsOn) planShadows(frame, renderer);
+    planWorldEffects(frame, renderer);
+    planUi(frame, renderer);
+
+    bool skyPass = cam.clear == ClearMode::Sky && frame.sky.gradient;
+    stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + shadow.size() + worldBatches.size() +
+                                       particleGroups.size() + uiBatches.size()) +
+                      (skyPass ? 1 : 0);
+}
+
+void FramePlan::planMeshes(const Frame& frame, Renderer& renderer) {
+    Plane planes[6];
+    frustumPlanes(viewProjection, planes);
+    keys_.clear();
+    size_t opaqueCount = 0;
+    for (uint32_t i = 0; i < frame.meshDraws.size(); ++i) {
+        const MeshDraw& d = frame.meshDraws[i];
+        const MeshInfo* info = renderer.meshInfo(d.mesh);
+        const Material* mat = renderer.material(d.material);
+        if (!info || !mat || info->indexCount == 0) continue;
+        Vector3 c;
+        float r;
+        worldSphere(*info, d.world, c, r);
+        if (!sphereVisible(planes, c, r)) {
+            ++stats.culled;
+            continue;
+        }
+        float depth = Vector3::dot(c - cameraPosition, cameraForward);
+        bool see = mat->transparent();
+        // Opaque first, by material then mesh; transparent after, farthest first.
+        uint64_t key;
+        if (see) {
+            auto nearness = static_cast<uint64_t>(2.0e9f - std::clamp(depth * 64.0f, 0.0f, 2.0e9f));
+            key = (1ull << 63) | (nearness << 24);
+        } else {
+            key = (static_cast<uint64_t>(slotIndex(d.material.id)) << 24) | slotIndex(d.mesh.id);
+        }
+        keys_.push_back({key, i, depth});
+        if (!see) ++opaqueCount;
+        ++stats.meshDraws;
+        stats.triangles += static_cast<int>(info->indexCount / 3);
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const DrawKey& a, const DrawKey& b) {
+        return a.key != b.key ? a.key < b.key : a.draw < b.draw;
+    });
+    groupRuns(frame.meshDraws, keys_, 0, opaqueCount, instances, opaque);
+    groupRuns(frame.meshDraws, keys_, opaqueCount, keys_.size(), instances, transparent);
+    stats.meshGroups = static_cast<int>(opaque.size() + transparent.size());
+    MaterialHandle last;
+    for (const auto* list : {&opaque, &transparent}) {
+        for (const MeshGroup& g : *list) {
+            if (g.material != last) ++stats.materialBatches;
+            last = g.material;
+        }
+    }
+}
+
+void FramePlan::planShadows(const Frame& frame, Renderer& renderer) {
+    const Camera& cam = frame.camera;
+    float distance = std::max(frame.shadows.distance, cam.nearClip + 1.0f);
+    // A sphere around the slice of the view that gets shadows; its size never changes with the camera's
+    // turn, so the map's texels stay put and shadow edges do not crawl.
+    Vector3 corners[8];
+    for (int k = 0; k < 8; ++k) {
+        float depth = k < 4 ? cam.nearClip : distance;
+        Vector2 p{(k & 1) ? screen.x : 0.0f, (k & 2) ? screen.y : 0.0f};
+        corners[k] = cam.screenToWorldPoint({p.x, p.y, depth}, screen);
+    }
+    Vector3 focus = cameraPosition + cameraForward * ((cam.nearClip + distance) * 0.5f);
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, Vector3::distance(c, focus));
+    radius = std::ceil(radius);
+
+    Vector3 dir = frame.sun.direction.normalized();
+    if (dir.sqrLength() < kEpsilon) dir = Vector3::down();
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    Matrix4 lightView = Matrix4::lookAt(Vector3::zero(), dir, up);
+    Vector3 f = lightView.transformPoint(focus);
+    float texel = 2 * radius / std::max(renderer.settings().shadowMapSize, 16);
+    f.x = std::floor(f.x / texel) * texel;
+    f.y = std::floor(f.y / texel) * texel;
+    float zNear = f.z - radius * 3, zFar = f.z + radius;
+    lightViewProjection =
+        Matrix4::orthographic(f.x - radius, f.x + radius, f.y - radius, f.y + radius, zNear, zFar) * lightView;
+
+    keys_.clear();
+    for (uint32_t i = 0; i < frame.meshDraws.size(); ++i) {
+        const MeshDraw& d = frame.meshDraws[i];
+        if (!d.castShadows) continue;
+        const MeshInfo* info = renderer.meshInfo(d.mesh);
+        const Material* mat = renderer.material(d.material);
+        if (!info || !mat || mat->transparent() || info->indexCount == 0) continue;
+        Vector3 c;
+        float r;
+        worldSphere(*info, d.world, c, r);
+        Vector3 l = lightView.transformPoint(c);
+        if (std::fabs(l.x - f.x) > radius + r || std::fabs(l.y - f.y) > radius + r || l.z + r < zNear ||
+            l.z - r > zFar)
+            continue;
+        keys_.push_back({d.mesh.id, i, 0});
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const DrawKey& a, const DrawKey& b) {
+        return a.key != b.key ? a.key < b.key : a.draw < b.draw;
+    });
+    for (const DrawKey& k : keys_) {
+        const MeshDraw& d = frame.meshDraws[k.draw];
+        if (shadow.empty() || shadow.back().mesh != d.mesh)
+            shadow.push_back({d.mesh, {}, static_cast<uint32_t>(instances.size()), 0});
+        instances.push_back(d.world);
+        ++shadow.back().count;
+    }
+    stats.shadowCasters = static_cast<int>(keys_.size());
+}
+
+}  // namespace silk

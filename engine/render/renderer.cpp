@@ -1,0 +1,187 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+
+namespace silk {
+
+Renderer::Renderer(RendererSettings settings) : settings_(std::move(settings)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setTargetSize(int width, int height) {
+    target_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+}
+
+MeshHandle Renderer::createMesh(const MeshData& data, bool dynamic) {
+    MeshInfo info{data.bounds(), static_cast<uint32_t>(data.vertices.size()),
+                  static_cast<uint32_t>(data.indices.size()), dynamic};
+    uint32_t id = meshes_.add(info);
+    uploadMesh(slotOf(id), data, dynamic);
+    return MeshHandle{id};
+}
+
+bool Renderer::updateMesh(MeshHandle mesh, const MeshData& data) {
+    MeshInfo* info = meshes_.get(mesh.id);
+    if (!info) {
+        log::warning("Renderer: updateMesh on a mesh that does not exist");
+        return false;
+    }
+    info->bounds = data.bounds();
+    info->vertexCount = static_cast<uint32_t>(data.vertices.size());
+    info->indexCount = static_cast<uint32_t>(data.indices.size());
+    uploadMesh(slotOf(mesh.id), data, info->dynamic);
+    return true;
+}
+
+void Renderer::destroyMesh(MeshHandle mesh) {
+    if (meshes_.remove(mesh.id)) releaseMesh(slotOf(mesh.id));
+}
+
+TextureHandle Renderer::createTexture(const Image& image, TextureOptions options) {
+    if (image.empty() || (image.channels != 1 && image.channels != 4)) {
+        log::error("Renderer: texture of ", image.width, "x", image.height, " with ", image.channels,
+                   " channels cannot be used; showing the missing-texture pattern");
+        return createTexture(missingTextureImage(), {false, false, true});
+    }
+    uint32_t id = textures_.add({image.width, image.height, image.channels, options});
+    uploadTexture(slotOf(id), image, options);
+    return TextureHandle{id};
+}
+
+bool Renderer::updateTexture(TextureHandle texture, const Image& image) {
+    TextureInfo* info = textures_.get(texture.id);
+    if (!info || image.empty() || (image.channels != 1 && image.channels != 4)) return false;
+    info->width = image.width;
+    info->height = image.height;
+    info->channels = image.channels;
+    uploadTexture(slotOf(texture.id), image, info->options);
+    return true;
+}
+
+TextureHandle Renderer::loadTexture(const std::string& path, TextureOptions options) {
+    Image image;
+    std::string why;
+    if (!loadImage(path, image, &why)) {
+        log::error("Renderer: cannot load texture '", path, "': ", why, "; showing the missing-texture pattern");
+        return createTexture(missingTextureImage(), {false, false, true});
+    }
+    return createTexture(image, options);
+}
+
+void Renderer::destroyTexture(TextureHandle texture) {
+    if (textures_.remove(texture.id)) releaseTexture(slotOf(texture.id));
+}
+
+MaterialHandle Renderer::createMaterial(const Material& material) {
+    return MaterialHandle{materials_.add(material)};
+}
+
+bool Renderer::setMaterial(MaterialHandle handle, const Material& material) {
+    Material* m = materials_.get(handle.id);
+    if (!m) return false;
+    *m = material;
+    return true;
+}
+
+void Renderer::destroyMaterial(MaterialHandle handle) { materials_.remove(handle.id); }
+
+FontHandle Renderer::loadFont(const std::string& path) {
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i].font->path() == path) return FontHandle{static_cast<uint32_t>(i + 1)};
+    FontEntry entry;
+    entry.font = std::make_unique<Font>(path);
+    entry.atlas = createTexture(entry.font->atlas(), {true, false, false});
+    entry.font->markUploaded();
+    fonts_.push_back(std::move(entry));
+    return FontHandle{static_cast<uint32_t>(fonts_.size())};
+}
+
+FontHandle Renderer::defaultFont() {
+    if (!defaultFont_) defaultFont_ = loadFont(settings_.fontPath);
+    return defaultFont_;
+}
+
+Renderer::FontEntry* Renderer::fontEntry(FontHandle handle) {
+    if (!handle || handle.id > fonts_.size()) handle = defaultFont();
+    return &fonts_[handle.id - 1];
+}
+
+Font& Renderer::font(FontHandle handle) { return *fontEntry(handle)->font; }
+
+TextureHandle Renderer::fontAtlasTexture(FontHandle handle) { return fontEntry(handle)->atlas; }
+
+SpriteSheetHandle Renderer::createSpriteSheet(TextureHandle texture, std::vector<Rect> frames) {
+    SpriteSheet sheet;
+    sheet.texture = texture;
+    if (const TextureInfo* info = textureInfo(texture))
+        sheet.textureSize = {static_cast<float>(info->width), static_cast<float>(info->height)};
+    sheet.frames = std::move(frames);
+    SpriteSheetHandle handle{sprites_.add(std::move(sheet))};
+    if (!defaultSprites_) defaultSprites_ = handle;
+    return handle;
+}
+
+SpriteSheetHandle Renderer::createSpriteGrid(TextureHandle texture, int columns, int rows) {
+    std::vector<Rect> frames;
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    float w = 1.0f / columns, h = 1.0f / rows;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) frames.push_back({c * w, 1.0f - (r + 1) * h, w, h});
+    return createSpriteSheet(texture, std::move(frames));
+}
+
+const SpriteSheet* Renderer::spriteSheet(SpriteSheetHandle handle) const {
+    const SpriteSheet* s = sprites_.get(handle.id);
+    return s ? s : sprites_.get(defaultSprites_.id);
+}
+
+void Renderer::layoutText(std::string_view text, const TextStyle& style, Rect rect, TextLayout& out) {
+    silk::layoutText(font(style.font), spriteSheet(style.sprites), text, style, rect, out);
+}
+
+Vector2 Renderer::measureText(std::string_view text, const TextStyle& style, float maxWidth) {
+    TextLayout layout;
+    TextStyle s = style;
+    s.wrap = maxWidth > 0 && style.wrap;
+    layoutText(text, s, {0, 0, maxWidth, 0}, layout);
+    return layout.size;
+}
+
+Frame& Renderer::beginFrame() {
+    frame_.clear();
+    return frame_;
+}
+
+void Renderer::endFrame() { submit(frame_); }
+
+void Renderer::uploadDirtyAtlases() {
+    for (FontEntry& e : fonts_) {
+        if (!e.font->atlasDirty()) continue;
+        updateTexture(e.atlas, e.font->atlas());
+        e.font->markUploaded();
+    }
+}
+
+void Renderer::submit(const Frame& frame) {
+    plan_.build(frame, *this, target_, settings_.shadows);
+    uploadDirtyAtlases();
+    draw(frame, plan_);
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Image image;
+    if (!readPixels(image)) {
+        log::error("Renderer: the ", backendName(), " backend has no pixels for a screenshot to '", path, "'");
+        return false;
+    }
+    std::string why;
+    if (!writePng(path, image, &why)) {
+        log::error("Renderer: cannot write screenshot '", path, "': ", why);
+        return false;
+    }
+    log::info("Renderer: screenshot written to '", path, "'");
+    return true;
+}
+
+}  // namespace silk
