@@ -73,7 +73,7 @@ FileRead readFile(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT) {
+        if (error == ENOENT || error == ENOTDIR) {  // ENOTDIR: a folder on the way is a file
             result.status = ReadStatus::Missing;
             result.error = path + " does not exist";
             return result;

@@ -1,0 +1,165 @@
+#include "game/core/save_json.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/nrbf.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Bad {
+    std::string why;
+};
+
+std::string quotedJson(const std::string& s) { return Json(s).dump(); }
+
+template <class T, class Each> std::string list(const std::vector<T>& values, Each each) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        out += each(values[i]);
+    }
+    return out + "]";
+}
+
+int int32Of(const Json& v, const std::string& what) {
+    if (!v.is_number_integer()) throw Bad{what + " must be an integer"};
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                               : v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                     v.get<std::int64_t>() > std::numeric_limits<int>::max())
+        throw Bad{what + " is out of the 32-bit range"};
+    return static_cast<int>(v.get<std::int64_t>());
+}
+
+float floatOf(const Json& v, const std::string& what) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        std::uint32_t bits = 0;
+        if (s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+            auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), bits, 16);
+            if (ec == std::errc() && end == s.data() + s.size()) return std::bit_cast<float>(bits);
+        }
+        throw Bad{what + " must be a number or the bits of a float as \"0xHHHHHHHH\""};
+    }
+    if (!v.is_number()) throw Bad{what + " must be a number"};
+    const double d = v.get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    // Halfway between the largest float and the next power of two still rounds to the largest float.
+    constexpr double kRoundsToMax = kMax + 0x1p103;
+    if (std::fabs(d) > kMax) {
+        if (std::fabs(d) >= kRoundsToMax) throw Bad{what + " is out of the float range"};
+        return d < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    }
+    return static_cast<float>(d);
+}
+
+const Json& field(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) throw Bad{std::string("missing \"") + key + "\""};
+    return *it;
+}
+
+template <class T, class Each> std::vector<T> arrayOf(const Json& v, const std::string& what, Each each) {
+    if (!v.is_array()) throw Bad{what + " must be an array"};
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(each(v[i], what + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+}  // namespace
+
+std::string floatJsonText(float value) {
+    if (!std::isfinite(value)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "\"0x%08X\"", std::bit_cast<std::uint32_t>(value));
+        return text;
+    }
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    std::string out(text, ec == std::errc() ? end : text);
+    // "-0" and "10" would read back as integers, and -0 would lose its sign.
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string saveDataToJson(const SaveData& r) {
+    std::string out = "{\n";
+    auto add = [&](const char* key, const std::string& value, bool last = false) {
+        out += "  \"";
+        out += key;
+        out += "\": ";
+        out += value;
+        out += last ? "\n" : ",\n";
+    };
+    auto number = [](auto v) { return std::to_string(v); };
+    add("moneyCount", number(r.moneyCount));
+    add("lastSceneName", quotedJson(r.lastSceneName));
+    add("levelNumber", number(r.levelNumber));
+    add("gameFinishedCounter", number(r.gameFinishedCounter));
+    add("skinsProgress", list(r.skinsProgress, floatJsonText));
+    add("skinsRvProgress", list(r.skinsRvProgress, [&](int v) { return number(v); }));
+    add("lastSkinNumber", number(r.lastSkinNumber));
+    add("elementsForRvOpened", list(r.elementsForRvOpened, [](bool b) { return std::string(b ? "true" : "false"); }));
+    add("enemiesDopSpeed", floatJsonText(r.enemiesDopSpeed));
+    add("keysForChestsCount", number(r.keysForChestsCount));
+    add("firstLaunchDate", number(r.firstLaunchDate));
+    add("firstLaunchDateText", quotedJson(nrbf::dateTimeText(r.firstLaunchDate)), true);
+    return out + "}\n";
+}
+
+std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* error) {
+    try {
+        Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (j.is_discarded()) throw Bad{"not valid JSON"};
+        if (!j.is_object()) throw Bad{"not a JSON object"};
+        static constexpr const char* kKeys[] = {
+            "moneyCount",     "lastSceneName",       "levelNumber",     "gameFinishedCounter",
+            "skinsProgress",  "skinsRvProgress",     "lastSkinNumber",  "elementsForRvOpened",
+            "enemiesDopSpeed", "keysForChestsCount", "firstLaunchDate", "firstLaunchDateText"};
+        for (const auto& [key, value] : j.items()) {
+            bool known = false;
+            for (const char* k : kKeys) known = known || key == k;
+            if (!known) throw Bad{"unknown key " + quotedJson(key)};
+        }
+        if (j.contains("firstLaunchDateText") && !j["firstLaunchDateText"].is_string())
+            throw Bad{"firstLaunchDateText must be a string"};
+
+        const Json& scene = field(j, "lastSceneName");
+        if (!scene.is_string()) throw Bad{"lastSceneName must be a string"};
+        const Json& date = field(j, "firstLaunchDate");
+        if (!date.is_number_integer() || (date.is_number_unsigned() && date.get<std::uint64_t>() >
+                                                                           static_cast<std::uint64_t>(INT64_MAX)))
+            throw Bad{"firstLaunchDate must be a signed 64-bit integer"};
+        const std::int64_t raw = date.get<std::int64_t>();
+        if (nrbf::dateTimeTicks(raw) > nrbf::kMaxTicks) throw Bad{"firstLaunchDate is past the last valid date-time"};
+
+        return SaveData(int32Of(field(j, "moneyCount"), "moneyCount"), scene.get<std::string>(),
+                        int32Of(field(j, "levelNumber"), "levelNumber"),
+                        int32Of(field(j, "gameFinishedCounter"), "gameFinishedCounter"),
+                        arrayOf<float>(field(j, "skinsProgress"), "skinsProgress", floatOf),
+                        arrayOf<int>(field(j, "skinsRvProgress"), "skinsRvProgress", int32Of),
+                        int32Of(field(j, "lastSkinNumber"), "lastSkinNumber"),
+                        arrayOf<bool>(field(j, "elementsForRvOpened"), "elementsForRvOpened",
+                                      [](const Json& v, const std::string& what) {
+                                          if (!v.is_boolean()) throw Bad{what + " must be true or false"};
+                                          return v.get<bool>();
+                                      }),
+                        floatOf(field(j, "enemiesDopSpeed"), "enemiesDopSpeed"),
+                        int32Of(field(j, "keysForChestsCount"), "keysForChestsCount"), raw);
+    } catch (const Bad& bad) {
+        if (error) *error = bad.why;
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
