@@ -49,7 +49,7 @@ function(silk_tests name dir)
     silk_link_whole(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock silk_options)
     target_compile_definitions(${name} PRIVATE SILK_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SILK_ASSET_DIR=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
 
