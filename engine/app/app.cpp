@@ -82,11 +82,14 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     world_->setSceneSource(std::make_unique<FileSceneSource>());
     pointer_ = std::make_unique<NullPointer>();
     script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
+    platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
+    platform_->addScriptCommands(*script_);
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
 App::~App() {
     script_.reset();
+    platform_.reset();
     world_.reset();
     services_.clear();
     log::setFile("");
@@ -111,6 +114,13 @@ bool App::loadFirstScene() {
 }
 
 int App::run() {
+    for (const std::string& kv : options_.android) {
+        std::string error;
+        if (!platform_->apply(kv, error)) {
+            log::error("--android ", kv, ": ", error);
+            return 2;
+        }
+    }
     if (hooks_.setup) hooks_.setup(*this);
     if (!options_.script.empty()) {
         std::string error;

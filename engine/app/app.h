@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/platform_services.h"
 #include "engine/app/script_runner.h"
 #include "engine/core/world.h"
 
@@ -49,6 +50,7 @@ public:
 
     World& world() { return *world_; }
     ScriptRunner& script() { return *script_; }
+    PlatformServices& platform() { return *platform_; }
     const AppOptions& options() const { return options_; }
     // A frame-loop service that lives as long as the app (renderers, input, the Android side).
     void keep(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<PointerSink> pointer_;
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
 };
 
