@@ -13,6 +13,9 @@ enum class BlendMode : uint8_t {
 };
 
 struct Material {
+    Material() = default;
+    Material(Color c) : color(c) {}  // NOLINT: a plain coloured material reads best as its colour
+
     Color color = Color::white();
     TextureHandle texture;               // none: plain colour
     Color emission = Color::black();     // added after lighting; bright parts read through fog less

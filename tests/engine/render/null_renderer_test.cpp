@@ -1,0 +1,234 @@
+#include "engine/render/null_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/log.h"
+
+// Counts heap allocations so a test can hold the renderer to its no-allocation steady state.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+// GCC cannot see that these replace the global pair, and warns that malloc and delete are mixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace silk {
+namespace {
+
+class NullRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        box = r.createMesh(shapes::box());
+        ball = r.createMesh(shapes::sphere(0.5f, 8, 6));
+        red = r.createMaterial({Color::red()});
+        blue = r.createMaterial({Color::blue()});
+        Material m;
+        m.blend = BlendMode::Transparent;
+        glass = r.createMaterial(m);
+        Frame& f = r.beginFrame();
+        f.camera.position = {0, 0, -10};
+    }
+    Frame& frame() { return r.beginFrame(); }
+    static Matrix4 at(float x, float y = 0, float z = 0) { return Matrix4::translation({x, y, z}); }
+
+    NullRenderer r;
+    MeshHandle box, ball;
+    MaterialHandle red, blue, glass;
+};
+
+TEST_F(NullRendererTest, EqualMaterialsAndMeshesMergeIntoInstancedGroups) {
+    Frame& f = frame();
+    // Interleaved on purpose: submission order must not split the runs.
+    for (int i = 0; i < 6; ++i) {
+        f.draw(at(i - 3.0f), box, i % 2 ? red : blue);
+        f.draw(at(i - 3.0f, 2), ball, red);
+    }
+    f.shadows.enabled = false;
+    r.endFrame();
+    const RenderStats& s = r.stats();
+    EXPECT_EQ(s.meshDraws, 12);
+    EXPECT_EQ(s.meshGroups, 3);       // (red, box), (red, ball), (blue, box)
+    EXPECT_EQ(s.materialBatches, 2);  // red once, blue once
+    ASSERT_EQ(r.lastPlan().opaque.size(), 3u);
+    uint32_t total = 0;
+    for (const MeshGroup& g : r.lastPlan().opaque) total += g.count;
+    EXPECT_EQ(total, 12u);
+    EXPECT_EQ(r.framesDrawn(), 1);
+}
+
+TEST_F(NullRendererTest, TransparentMeshesDrawFarthestFirstAfterOpaque) {
+    Material tinted;
+    tinted.blend = BlendMode::Additive;
+    MaterialHandle glow = r.createMaterial(tinted);
+    Frame& f = frame();
+    f.draw(at(0, 0, 5), box, glass);
+    f.draw(at(0, 0, 40), box, glass);
+    f.draw(at(0, 0, 20), box, red);
+    f.draw(at(0, 0, 30), box, glow);
+    f.draw(at(0, 0, 35), box, glass);
+    r.endFrame();
+    const FramePlan& p = r.lastPlan();
+    ASSERT_EQ(p.opaque.size(), 1u);
+    // Depth order wins over material: 40 and 35 share a call (instances draw in order), 30 breaks the run.
+    ASSERT_EQ(p.transparent.size(), 3u);
+    std::vector<float> order;
+    for (const MeshGroup& g : p.transparent)
+        for (uint32_t i = 0; i < g.count; ++i) order.push_back(p.instances[g.firstInstance + i].position().z);
+    EXPECT_EQ(order, (std::vector<float>{40, 35, 30, 5}));
+    EXPECT_EQ(p.transparent[0].count, 2u);
+}
+
+TEST_F(NullRendererTest, CullsWhatTheCameraCannotSee) {
+    Frame& f = frame();
+    f.draw(at(0, 0, 10), box, red);
+    f.draw(at(0, 0, -30), box, red);    // behind
+    f.draw(at(500, 0, 10), box, red);   // far to the side
+    f.draw(at(0, 0, 5000), box, red);   // beyond the far plane
+    f.draw(Matrix4::trs({30, 0, 10}, {}, {100, 1, 1}), box, red);  // centre outside, but it reaches in
+    f.shadows.enabled = false;
+    r.endFrame();
+    EXPECT_EQ(r.stats().meshDraws, 2);
+    EXPECT_EQ(r.stats().culled, 3);
+}
+
+TEST_F(NullRendererTest, ShadowCastersAreGroupedByMeshAndCounted) {
+    Frame& f = frame();
+    f.draw(at(0, 0, 10), box, red);
+    f.draw(at(2, 0, 10), box, blue);
+    f.draw(at(-2, 0, 10), ball, red, false);  // does not cast
+    f.draw(at(0, 0, 10), box, glass);         // see-through things cast nothing
+    f.draw(at(0, 0, 900), box, red);          // beyond the shadow distance
+    r.endFrame();
+    const FramePlan& p = r.lastPlan();
+    EXPECT_TRUE(p.shadowsOn);
+    EXPECT_EQ(r.stats().shadowCasters, 2);
+    ASSERT_EQ(p.shadow.size(), 1u);
+    EXPECT_EQ(p.shadow[0].count, 2u);
+
+    r.settings().shadows = false;
+    r.beginFrame().draw(at(0, 0, 10), box, red);
+    r.endFrame();
+    EXPECT_FALSE(r.lastPlan().shadowsOn);
+    EXPECT_EQ(r.stats().shadowCasters, 0);
+}
+
+TEST_F(NullRendererTest, StaleAndMissingHandlesAreSkipped) {
+    MeshHandle gone = r.createMesh(shapes::quad());
+    r.destroyMesh(gone);
+    MeshHandle reused = r.createMesh(shapes::quad());  // takes the freed slot
+    EXPECT_NE(gone, reused);
+    EXPECT_EQ(r.meshInfo(gone), nullptr);
+    EXPECT_NE(r.meshInfo(reused), nullptr);
+    MaterialHandle dropped = r.createMaterial({});
+    r.destroyMaterial(dropped);
+
+    Frame& f = frame();
+    f.draw(at(0, 0, 10), gone, red);
+    f.draw(at(0, 0, 10), box, dropped);
+    f.draw(at(0, 0, 10), MeshHandle{}, red);
+    f.draw(at(0, 0, 10), reused, red);
+    r.endFrame();
+    EXPECT_EQ(r.stats().meshDraws, 1);
+    EXPECT_EQ(r.liveMeshes(), 3);
+}
+
+TEST_F(NullRendererTest, CountsTheDrawCallsOfEveryLayer) {
+    Frame& f = frame();
+    f.shadows.enabled = false;
+    f.draw(at(0, 0, 10), box, red);
+    Vector3 rope[] = {{0, 0, 5}, {1, 1, 5}, {2, 0, 5}};
+    f.line(rope, 0.1f, 0.05f, Color::white(), Color::white());
+    f.line(rope, 0.1f, 0.05f, Color::white(), Color::white());  // same look: same batch
+    SpriteDraw mark;
+    mark.world = at(0, 0, 8);
+    f.sprite(mark);
+    auto sparks = f.addParticles(10, {}, BlendMode::Additive);
+    for (Particle& p : sparks) p.position = {0, 0, 6};
+    UiQuad panel;
+    panel.rect = {0, 0, 100, 50};
+    f.uiQuad(panel);
+    f.uiQuad(panel);
+    TextStyle style;
+    f.uiText("金币", {0, 0, 200, 60}, style);
+    r.endFrame();
+    const RenderStats& s = r.stats();
+    EXPECT_EQ(s.lineStrips, 2);
+    EXPECT_EQ(s.sprites, 1);
+    EXPECT_EQ(s.particles, 10);
+    EXPECT_EQ(s.uiQuads, 2);
+    EXPECT_EQ(s.glyphs, 2);
+    const FramePlan& p = r.lastPlan();
+    EXPECT_EQ(p.worldBatches.size(), 1u);  // ribbons and the untextured sprite share a look
+    EXPECT_EQ(p.uiBatches.size(), 2u);     // plain quads, then the font atlas
+    // sky + mesh group + world batch + particle group + two screen batches
+    EXPECT_EQ(s.drawCalls, 1 + 1 + 1 + 1 + 2);
+}
+
+TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
+    TextStyle style;
+    style.size = 30;
+    auto submit = [&] {
+        Frame& f = r.beginFrame();
+        for (int i = 0; i < 50; ++i) f.draw(at(i * 0.5f - 12, 0, 15), i % 3 ? box : ball, i % 2 ? red : blue);
+        f.draw(at(0, 0, 12), box, glass);
+        Vector3 rope[] = {{0, 0, 5}, {1, 1, 5}, {2, 0, 5}};
+        f.line(rope, 0.1f, 0.05f, Color::white(), Color::red());
+        SpriteDraw s;
+        s.world = at(0, 1, 6);
+        s.billboard = true;
+        f.sprite(s);
+        for (Particle& p : f.addParticles(20)) p.position = {0, 0, 7};
+        UiQuad bar;
+        bar.rect = {10, 10, 200, 20};
+        bar.fill = FillMethod::Radial360;
+        bar.fillAmount = 0.6f;
+        f.uiQuad(bar);
+        f.uiText("<color=yellow>100</color> 金币<sprite=0>", {0, 100, 300, 80}, style);
+        r.endFrame();
+    };
+    long start = g_allocations.load();
+    submit();
+    ASSERT_GT(g_allocations.load() - start, 0);  // the counter sees the first frame's growth
+    for (int i = 0; i < 2; ++i) submit();  // lists and caches grow to the scene's size
+    long before = g_allocations.load();
+    for (int i = 0; i < 5; ++i) submit();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+TEST_F(NullRendererTest, MissingTextureLogsAndFallsBackToAVisiblePattern) {
+    log::Capture capture;
+    TextureHandle t = r.loadTexture("/nonexistent/coin.png");
+    EXPECT_TRUE(capture.contains(log::Level::Error, "/nonexistent/coin.png"));
+    const TextureInfo* info = r.textureInfo(t);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->width, 8);
+    EXPECT_FALSE(r.saveScreenshot("/tmp/never.png"));  // the null backend has no pixels
+    EXPECT_TRUE(capture.contains(log::Level::Error, "no pixels"));
+}
+
+TEST_F(NullRendererTest, MeasuresTextWithTheDefaultFont) {
+    TextStyle style;
+    style.size = 30;
+    Vector2 one = r.measureText("金币", style);
+    Vector2 two = r.measureText("金币金币", style);
+    EXPECT_GT(one.x, 40);
+    EXPECT_NEAR(two.x, one.x * 2, 1.0f);
+    Vector2 wrapped = r.measureText("金币金币", style, one.x + 1);
+    EXPECT_NEAR(wrapped.y, one.y * 2, 1.0f);
+}
+
+}  // namespace
+}  // namespace silk
