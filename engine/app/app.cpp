@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
+#include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 
 namespace silk {
@@ -63,13 +64,17 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
 
 namespace {
 
-// Until an input system is installed, pointer actions only need a screen to scale to.
-class NullPointer final : public PointerSink {
+// Script and autoplay fingers go through the same input queue as the mouse and touch screen.
+class InputPointer final : public PointerSink {
 public:
-    void press(int, Vector2) override {}
-    void move(int, Vector2) override {}
-    void release(int) override {}
-    Vector2 screenSize() const override { return {ScriptRunner::kCanvasWidth, ScriptRunner::kCanvasHeight}; }
+    explicit InputPointer(Input& input) : input_(input) {}
+    void press(int finger, Vector2 p) override { input_.pointerDown(finger, p); }
+    void move(int finger, Vector2 p) override { input_.pointerMove(finger, p); }
+    void release(int finger) override { input_.pointerUp(finger); }
+    Vector2 screenSize() const override { return input_.screenSize(); }
+
+private:
+    Input& input_;
 };
 
 }  // namespace
@@ -80,7 +85,7 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     log::setFile(dataPath("silkstrike.log"));
     world_ = std::make_unique<World>();
     world_->setSceneSource(std::make_unique<FileSceneSource>());
-    pointer_ = std::make_unique<NullPointer>();
+    pointer_ = std::make_unique<InputPointer>(Input::of(*world_));
     script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     platform_->addScriptCommands(*script_);

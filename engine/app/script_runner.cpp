@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/dump.h"
+#include "engine/input/input.h"
 #include "engine/platform/files.h"
 
 namespace silk {
@@ -277,6 +278,17 @@ void ScriptRunner::addBuiltins() {
         for (int f = r.heldTouches_ + 1; f <= want; ++f) r.queuePress(f, {kCanvasWidth * f / 11.0f, kCanvasHeight / 2});
         r.heldTouches_ = want;
         r.queueFrames(1);
+        return true;
+    });
+    addCommand("joystick", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
+        Vector2 d;
+        if (!needArgs(a, 2, e) || !number(a[0], d.x, e) || !number(a[1], d.y, e)) return false;
+        if (d.x < -1 || d.x > 1 || d.y < -1 || d.y > 1) return e = "deflection must lie in [-1, 1]", false;
+        r.queueCall([&r, d](std::string&) {
+            if (d.x == 0 && d.y == 0) Input::of(r.world()).clearJoystick();
+            else Input::of(r.world()).setJoystick(d);
+            return true;
+        });
         return true;
     });
     addCommand("pause", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
