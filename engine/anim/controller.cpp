@@ -233,6 +233,11 @@ void readTransition(const Json& t, int index, AnimLayer& layer, const Controller
     if (tr.offset < 0 || tr.offset > 1) check.error(where, "offset must lie in [0, 1]");
     tr.restart = check.boolean(t, "restart", where, false);
     if (tr.restart && tr.from >= 0) check.error(where, "'restart' only applies to transitions from any state");
+    bool triggered = std::any_of(tr.conditions.begin(), tr.conditions.end(), [&](const Condition& cond) {
+        return c.parameters[cond.param].kind == ParamKind::Trigger;
+    });
+    // Without a trigger to consume, a restarting transition would re-enter its state on every update.
+    if (tr.restart && !triggered) check.error(where, "'restart' needs a trigger condition");
     if (!tr.hasExitTime && !t.contains("when")) check.error(where, "needs conditions or an exit time");
     layer.transitions.push_back(std::move(tr));
 }

@@ -49,8 +49,10 @@ int Parameters::find(std::string_view name, ParamKind kind, const char* action) 
         if (i < 0) {
             log::warning("anim: ", owner_, ": ", action, " unknown parameter '", name, "'");
         } else {
-            log::warning("anim: ", owner_, ": ", action, " parameter '", name, "' as a ", paramKindName(kind),
-                         " but it is a ", paramKindName(infos()[i].kind));
+            auto article = [](ParamKind k) { return k == ParamKind::Integer ? "an " : "a "; };
+            log::warning("anim: ", owner_, ": ", action, " parameter '", name, "': it is ",
+                         article(infos()[i].kind), paramKindName(infos()[i].kind), ", not ", article(kind),
+                         paramKindName(kind));
         }
     }
     return -1;

@@ -239,10 +239,15 @@ void AnimationPlayer::advance(int layer, Play& play, float dt, bool fire) {
     play.lastFromStart = fromStart;
     play.fresh = false;
     play.delta = {};
+    play.hasRoot = false;
     if (!clip) return;
     if (fire) fireEvents(layer, play, *clip, t0, t1, fromStart);
     bool loops = s.loops();
-    if (rootMotion_) play.delta = rootMotionOf(*clip, bind(clip), loops, t0, t1);
+    if (rootMotion_) {
+        const Binding& b = bind(clip);
+        play.hasRoot = std::find(b.bones.begin(), b.bones.end(), 0) != b.bones.end();
+        if (play.hasRoot) play.delta = rootMotionOf(*clip, b, loops, t0, t1);
+    }
     // Keep loop times small so hours of idling do not eat the float's precision; shifting both ends by
     // whole loops changes neither the pose nor the exit-time crossings.
     if (loops) {

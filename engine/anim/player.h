@@ -96,6 +96,7 @@ private:
         bool lastFromStart = false;  // the last advance started on entry (its window includes the start)
         const Clip* clip = nullptr;  // the clip of the last advance, to rescale when an override swaps it
         RootMotion delta;
+        bool hasRoot = false;  // the clip moves the root bone, so `delta` counts
     };
     struct LayerRun {
         Play cur;

@@ -48,7 +48,7 @@ RootMotion AnimationPlayer::rootMotionOf(const Clip& clip, const Binding& b, boo
         Vector3 p0 = clip.position(*root, a), p1 = clip.position(*root, z);
         Quaternion r0 = bindRotation * clip.rotation(*root, a), r1 = bindRotation * clip.rotation(*root, z);
         Quaternion inv0 = Quaternion::inverse(r0);
-        return RootMotion{inv0 * (p1 - p0), (inv0 * r1).normalized()};
+        return RootMotion{inv0 * ((p1 - p0) * rig_->motionScale), (inv0 * r1).normalized()};
     };
     if (!loops) return segment(clamp(t0, 0.0f, clip.length), clamp(t1, 0.0f, clip.length));
     float length = clip.length;
@@ -76,13 +76,17 @@ void AnimationPlayer::apply(int layer, const Play& play, Pose& pose) {
         BoneLocal& out = pose[bone];
         if (additive) {
             // Additive clips move relative to their own first frame.
-            if (!track.position.empty()) out.position += clip->position(track, t) - clip->position(track, 0);
+            if (!track.position.empty()) {
+                out.position += (clip->position(track, t) - clip->position(track, 0)) * rig_->motionScale;
+            }
             if (!track.rotation.empty()) {
                 Quaternion delta = Quaternion::inverse(clip->rotation(track, 0)) * clip->rotation(track, t);
                 out.rotation = (out.rotation * delta).normalized();
             }
         } else {
-            if (!track.position.empty()) out.position = bind_[bone].position + clip->position(track, t);
+            if (!track.position.empty()) {
+                out.position = bind_[bone].position + clip->position(track, t) * rig_->motionScale;
+            }
             if (!track.rotation.empty()) out.rotation = (bind_[bone].rotation * clip->rotation(track, t)).normalized();
         }
     }
@@ -95,17 +99,20 @@ void AnimationPlayer::evaluate() {
         LayerRun& run = layers_[li];
         if (run.cur.state < 0) continue;
         bool additive = controller_->layers[li].blend == LayerBlend::Additive;
+        // Like bones, root motion a state's clip does not have shows through from the layers below.
         Pose result = pose_;
         apply(li, run.cur, result);
-        RootMotion motion = run.cur.delta;
+        bool movesRoot = run.cur.hasRoot;
+        RootMotion motion = run.cur.hasRoot ? run.cur.delta : rootDelta_;
         if (run.fading) {
             Pose from = pose_;
-            RootMotion fromMotion;
+            RootMotion fromMotion = rootDelta_;
             if (run.srcFrozen) {
                 from = run.frozen;
             } else {
                 apply(li, run.src, from);
-                fromMotion = run.src.delta;
+                if (run.src.hasRoot) fromMotion = run.src.delta;
+                movesRoot = movesRoot || run.src.hasRoot;
             }
             float w = run.fadeDuration > 0 ? clamp01(run.fadeTime / run.fadeDuration) : 1.0f;
             for (size_t b = 0; b < result.size(); ++b) result[b] = blend(from[b], result[b], w);
@@ -116,9 +123,18 @@ void AnimationPlayer::evaluate() {
         for (size_t b = 0; b < result.size(); ++b) {
             if (run.mask[b]) pose_[b] = weight >= 1.0f ? result[b] : blend(pose_[b], result[b], weight);
         }
-        if (rootMotion_ && !run.mask.empty() && run.mask[0]) {
-            rootDelta_ = additive ? then(rootDelta_, blend(RootMotion{}, motion, weight))
-                                  : blend(rootDelta_, motion, weight);
+        if (rootMotion_ && movesRoot && !run.mask.empty() && run.mask[0]) {
+            if (additive) {
+                // An additive layer's own motion is what it adds; a state without any adds nothing.
+                RootMotion own = run.cur.hasRoot ? run.cur.delta : RootMotion{};
+                if (run.fading && !run.srcFrozen) {
+                    RootMotion before = run.src.hasRoot ? run.src.delta : RootMotion{};
+                    own = blend(before, own, clamp01(run.fadeTime / run.fadeDuration));
+                }
+                rootDelta_ = then(rootDelta_, blend(RootMotion{}, own, weight));
+            } else {
+                rootDelta_ = blend(rootDelta_, motion, weight);
+            }
         }
     }
 }

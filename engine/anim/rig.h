@@ -47,6 +47,9 @@ public:
     std::vector<Bone> bones;
     std::vector<RigPart> parts;
     std::vector<MaterialSlot> slots;
+    // Clips are keyed for a figure with its hips 0.95 above the ground; their position keys (and root
+    // motion) are scaled by this so a crouch or a fall fits a smaller or bigger figure.
+    float motionScale = 1;
 
     int boneIndex(std::string_view bone) const;
     int slotIndex(std::string_view slot) const;

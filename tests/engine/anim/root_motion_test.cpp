@@ -63,3 +63,23 @@ TEST_F(AnimTest, TurningRootMotionIntegratesToTheClipsPath) {
 
 }  // namespace
 }  // namespace silk::animtest
+
+namespace silk::animtest {
+namespace {
+
+TEST_F(AnimTest, MotionScaleFitsPositionKeysAndRootMotionToTheFigure) {
+    ASSERT_TRUE(lib.addRig("tiny_big", R"({ "skeleton": "tiny", "motionScale": 2,
+        "bones": [ { "name": "root" }, { "name": "body", "parent": "root", "position": [0, 2, 0] },
+                   { "name": "arm", "parent": "body", "position": [1, 0, 0] } ] })", "tiny_big.json"));
+    ASSERT_TRUE(lib.addController("c", R"({ "skeleton": "tiny", "layers": [
+        { "name": "base", "states": [ { "name": "walk", "clip": "walk" } ] },
+        { "name": "lift", "states": [ { "name": "raise", "clip": "raise" } ] } ] })", "c.json"));
+    AnimationPlayer p(lib.rig("tiny_big"), lib.controller("c"));
+    p.setRootMotion(true);
+    p.update(0.5f);
+    EXPECT_NEAR(p.rootMotionDelta().position.z, 2.0f, 1e-4f);      // 1 unit of the clip, doubled
+    EXPECT_NEAR(p.pose()[1].position.y, 2.0f + 0.5f, 1e-4f);       // raise at 0.5 s: 0.25, doubled
+}
+
+}  // namespace
+}  // namespace silk::animtest
