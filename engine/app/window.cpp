@@ -195,7 +195,9 @@ bool Window::translate(const SDL_Event& e, WindowEvent& out) {
         }
         case SDL_TEXTINPUT:
             out.type = T::TextInput;
-            std::strncpy(out.text, e.text.text, sizeof out.text - 1);
+            static_assert(sizeof out.text == sizeof e.text.text);
+            std::memcpy(out.text, e.text.text, sizeof out.text);
+            out.text[sizeof out.text - 1] = '\0';
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -78,7 +78,8 @@ public:
     void setTextInput(bool on);
 
     // Called at once, from inside SDL, when the app is about to go to the background (true) or has come
-    // back (false). On a phone there may be no later chance to save.
+    // back (false). On a phone there may be no later chance to save. On Android SDL raises these from the
+    // activity's thread, not the game's: the handler must only do what is safe there.
     void setBackgroundHandler(std::function<void(bool background)> handler);
 
     // One SDL event in our terms; false when it is not one the game listens to. Public for tests.

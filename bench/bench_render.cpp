@@ -1,0 +1,167 @@
+// Renderer cost: a 300-object scene (boxes and spheres, a few materials, the sun, fog, shadows, a little
+// UI) drawn off-screen with GL, and the same scene through the null backend, which is what a headless
+// run pays per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app/window.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/null_renderer.h"
+
+namespace silk {
+namespace {
+
+struct Scene {
+    MeshHandle box, ball, ground;
+    MaterialHandle materials[4];
+    MaterialHandle groundMaterial;
+    std::vector<Matrix4> worlds;
+    std::vector<int> kinds;
+
+    explicit Scene(Renderer& r) {
+        box = r.createMesh(shapes::box());
+        ball = r.createMesh(shapes::sphere(0.5f, 16, 12));
+        ground = r.createMesh(shapes::plane(400, 400));
+        const Color palette[4] = {{0.85f, 0.3f, 0.25f}, {0.3f, 0.5f, 0.85f}, {0.9f, 0.8f, 0.3f}, {0.6f, 0.62f, 0.66f}};
+        for (int i = 0; i < 4; ++i) materials[i] = r.createMaterial(palette[i]);
+        groundMaterial = r.createMaterial(Color(0.45f, 0.47f, 0.5f));
+        // A block of buildings along a street, with props scattered near the camera.
+        for (int i = 0; i < 300; ++i) {
+            float side = i % 2 ? 1.0f : -1.0f;
+            if (i < 200) {
+                float h = 6.0f + (i * 37 % 23);
+                worlds.push_back(Matrix4::trs({side * (9 + (i / 2 % 3) * 7), h / 2, 6.0f * (i / 6)}, {}, {5, h, 5}));
+            } else {
+                worlds.push_back(Matrix4::translation({(i % 10) - 5.0f, 0.5f, 4.0f + (i % 7) * 3}));
+            }
+            kinds.push_back(i);
+        }
+    }
+
+    void submit(Renderer& r, float t) const {
+        Frame& f = r.beginFrame();
+        f.camera.position = {0, 8, -12 + t};
+        f.camera.rotation = Quaternion::euler(12, 0, 0);
+        f.fog.start = 40;
+        f.fog.end = 220;
+        f.draw(Matrix4::identity(), ground, groundMaterial, false);
+        for (size_t i = 0; i < worlds.size(); ++i)
+            f.draw(worlds[i], kinds[i] % 3 == 0 && i >= 200 ? ball : box, materials[kinds[i] % 4]);
+        TextStyle style;
+        style.size = 36;
+        style.align = HAlign::Center;
+        f.uiText("关卡 12  <color=yellow>1250</color>", {0, 880, 540, 60}, style);
+        UiQuad bar;
+        bar.rect = {40, 850, 460, 16};
+        bar.color = Color(0.2f, 0.9f, 0.3f);
+        bar.fill = FillMethod::Horizontal;
+        bar.fillAmount = 0.6f;
+        f.uiQuad(bar);
+        r.endFrame();
+    }
+};
+
+std::unique_ptr<Window> g_window;
+std::unique_ptr<GlRenderer> g_gl;
+
+void BM_GlFrame300(benchmark::State& state) {
+    if (!g_gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    g_gl->settings().shadows = state.range(0) != 0;
+    Scene scene(*g_gl);
+    float t = 0;
+    for (auto _ : state) {
+        scene.submit(*g_gl, t);
+        gl::Finish();
+        t = t > 10 ? 0 : t + 0.01f;
+    }
+    state.counters["draw_calls"] = g_gl->stats().drawCalls;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// N frames each; llvmpipe draws on its own threads, so wall time is the figure.
+BENCHMARK(BM_GlFrame300)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+void BM_NullFrame300(benchmark::State& state) {
+    NullRenderer r;
+    r.setTargetSize(540, 960);
+    Scene scene(r);
+    float t = 0;
+    for (auto _ : state) {
+        scene.submit(r, t);
+        t = t > 10 ? 0 : t + 0.01f;
+    }
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["culled"] = r.stats().culled;
+}
+BENCHMARK(BM_NullFrame300)->Unit(benchmark::kMicrosecond);
+
+void BM_TextLayout(benchmark::State& state) {
+    NullRenderer r;
+    TextStyle style;
+    style.size = 32;
+    TextLayout layout;
+    std::string text = "恭喜你获得了<color=#FFD700>500</color>金币<sprite=0>，继续挑战下一关吧！Keep going.";
+    for (auto _ : state) {
+        r.layoutText(text, style, {0, 0, 400, 300}, layout);
+        benchmark::DoNotOptimize(layout.quads.data());
+    }
+}
+BENCHMARK(BM_TextLayout)->Unit(benchmark::kMicrosecond);
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> micros;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            micros[run.benchmark_name()] = seconds * 1e6;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+}  // namespace silk
+
+int main(int argc, char** argv) {
+    using namespace silk;
+    log::setEcho(false);
+    WindowConfig config;
+    config.offscreen = true;
+    g_window = Window::open(config);
+    if (g_window) {
+        g_gl = GlRenderer::create();
+        if (g_gl) g_gl->setTargetSize(g_window->width(), g_window->height());
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Run names carry their options ("BM_GlFrame300/1/iterations:300/real_time"): match the front.
+    auto figure = [&](const std::string& name) {
+        for (const auto& [run, us] : reporter.micros)
+            if (run == name || run.rfind(name + "/", 0) == 0) return us;
+        return -1.0;
+    };
+    double glUs = figure("BM_GlFrame300/1");
+    std::printf("gl_fps_300_objects_no_shadows: %.1f\n",
+                figure("BM_GlFrame300/0") > 0 ? 1e6 / figure("BM_GlFrame300/0") : -1.0);
+    std::printf("text_layout_us: %.2f\n", figure("BM_TextLayout"));
+    std::printf("gl_fps_300_objects: %.1f\n", glUs > 0 ? 1e6 / glUs : -1.0);
+    std::printf("null_frame_us_300_objects: %.1f\n", figure("BM_NullFrame300"));
+    g_gl.reset();
+    g_window.reset();
+    return 0;
+}
