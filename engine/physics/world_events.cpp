@@ -3,7 +3,9 @@
 // Every step the touching collider pairs are found from the manifolds and compared with the pairs of
 // the step before. A solid pair touches when a point is at or below zero distance or the solver
 // pushed on it (a speculative contact that stopped a fast body counts, so the enter comes on the step
-// of the impact, with the speed from before it). A trigger pair touches when a point overlaps.
+// of the impact, with the speed from before it). A trigger pair touches when a point overlaps. Once
+// touching, a pair keeps touching until its points drift further apart than a centimetre, so a body
+// resting exactly against another does not flicker in and out.
 // Pairs of two sleeping or static objects are not looked at again until one of them wakes.
 
 #include "engine/physics/world_impl.h"
@@ -13,11 +15,13 @@ namespace silk {
 namespace {
 
 constexpr uint32_t kNoCollider = UINT32_MAX;
+constexpr btScalar kKeepTouching = 0.01f;
 
 struct PointGroup {
     uint32_t c0 = 0, c1 = 0;  // collider slots on manifold sides 0 and 1
     int points[4] = {};
     int count = 0;
+    bool begins = false;  // some point is close enough to start a contact, not only to keep one
 };
 
 }  // namespace
@@ -64,10 +68,10 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
     int groupCount = 0;
     for (int i = 0; i < n; ++i) {
         const btManifoldPoint& pt = m->getContactPoint(i);
-        bool touching = predictive ? pt.getAppliedImpulse() > 0
-                        : trigger  ? pt.getDistance() < 0
-                                   : pt.getDistance() <= 0 || pt.getAppliedImpulse() > 0;
-        if (!touching) continue;
+        bool pushed = pt.getAppliedImpulse() > 0;
+        bool begins = predictive ? pushed : trigger ? pt.getDistance() < 0 : pt.getDistance() <= 0 || pushed;
+        bool keeps = begins || (!predictive && pt.getDistance() <= kKeepTouching);
+        if (!keeps) continue;
         uint32_t c0 = colliderOf(o0, pt.m_index0, &pt.m_positionWorldOnA);
         uint32_t c1 = colliderOf(o1, pt.m_index1, &pt.m_positionWorldOnB);
         if (c0 == kNoCollider || c1 == kNoCollider) continue;
@@ -78,6 +82,7 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
             groups[groupCount++] = PointGroup{c0, c1, {}, 0};
         }
         groups[g].points[groups[g].count++] = i;
+        groups[g].begins |= begins;
     }
 
     for (int g = 0; g < groupCount; ++g) {
@@ -99,8 +104,10 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
                 if (p.trigger) emit(ContactEventType::TriggerStay, p);
                 continue;
             }
+            if (!group.begins) continue;
             pair = &p;  // an old pair of colliders that have since been reset: start it again
         } else {
+            if (!group.begins) continue;
             pairIndex.emplace(key, uint32_t(pairs.size()));
             pair = &pairs.emplace_back();
         }

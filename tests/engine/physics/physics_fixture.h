@@ -14,7 +14,7 @@ inline constexpr float kStep = 0.02f;
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() { log::setEcho(false); }
+    explicit PhysicsTest(const PhysicsSettings& settings = PhysicsSettings()) : world(settings) { log::setEcho(false); }
     ~PhysicsTest() override { log::setEcho(true); }
 
     // Steps once and returns every event of that step.
