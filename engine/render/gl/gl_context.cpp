@@ -60,9 +60,8 @@ bool startOffscreenVideo(std::string* driverUsed) {
     return true;
 }
 
-std::unique_ptr<OffscreenSurface> OffscreenSurface::open(int width, int height) {
+std::unique_ptr<OffscreenSurface> OffscreenSurface::open(int width, int height, bool es) {
     if (!startOffscreenVideo()) return nullptr;
-    bool es = false;
     setContextAttributes(es);
     SDL_Window* w = SDL_CreateWindow("off-screen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -79,6 +78,7 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::open(int width, int height) 
     std::unique_ptr<OffscreenSurface> s(new OffscreenSurface());
     s->window_ = w;
     s->context_ = ctx;
+    s->es_ = es;
     SDL_GL_GetDrawableSize(w, &s->width_, &s->height_);
     return s;
 }

@@ -19,15 +19,17 @@ void* createContext(SDL_Window* window, bool& es);
 // back to a hidden window on the default driver. Returns false with the reason logged.
 bool startOffscreenVideo(std::string* driverUsed = nullptr);
 
-// A hidden surface of a fixed size with a current context.
+// A hidden surface of a fixed size with a current context; `es` asks for GLES 3.0 straight away (to
+// check, on the desktop, what a phone will run).
 class OffscreenSurface {
 public:
-    static std::unique_ptr<OffscreenSurface> open(int width, int height);
+    static std::unique_ptr<OffscreenSurface> open(int width, int height, bool es = false);
     ~OffscreenSurface();
     OffscreenSurface(const OffscreenSurface&) = delete;
     OffscreenSurface& operator=(const OffscreenSurface&) = delete;
 
     int width() const { return width_; }
+    bool es() const { return es_; }
     int height() const { return height_; }
     void swap();
 
@@ -36,6 +38,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool es_ = false;
 };
 
 }  // namespace silk::gl

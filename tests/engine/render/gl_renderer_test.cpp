@@ -298,5 +298,34 @@ TEST(GlProgram, BrokenShaderLogsItsNameAndFails) {
     EXPECT_TRUE(capture.contains(log::Level::Error, "broken test shader"));
 }
 
+// Phones run GLES 3.0: every program must build there too, and a lit box must still come out lit.
+TEST(GlProgram, EverythingBuildsAndDrawsUnderGles3) {
+    log::setEcho(false);
+    auto surface = gl::OffscreenSurface::open(64, 64, true);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(surface->es());
+    log::Capture capture;
+    auto r = GlRenderer::create();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->es());
+    EXPECT_FALSE(capture.contains(log::Level::Error, "")) << capture.entries().front().text;
+    r->setTargetSize(64, 64);
+    MeshHandle box = r->createMesh(shapes::box());
+    Frame& f = r->beginFrame();
+    f.camera.position = {0, 0, -3};
+    f.camera.clear = ClearMode::Sky;
+    f.draw(Matrix4::identity(), box, r->createMaterial(Color::red()));
+    for (Particle& p : f.addParticles(1)) p = {{0, 0, -1}, 0.1f, 0, Color::white()};
+    TextStyle small;
+    small.size = 10;
+    f.uiText("字", {0, 52, 64, 12}, small);
+    r->endFrame();
+    Image img;
+    ASSERT_TRUE(r->readPixels(img));
+    Color32 c = img.at(27, 27);  // on the box, clear of the particle at the centre
+    EXPECT_GT(c.r, 100);
+    EXPECT_LT(c.g, 60);
+}
+
 }  // namespace
 }  // namespace silk
