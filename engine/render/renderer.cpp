@@ -141,11 +141,10 @@ void Renderer::layoutText(std::string_view text, const TextStyle& style, Rect re
 }
 
 Vector2 Renderer::measureText(std::string_view text, const TextStyle& style, float maxWidth) {
-    TextLayout layout;
     TextStyle s = style;
     s.wrap = maxWidth > 0 && style.wrap;
-    layoutText(text, s, {0, 0, maxWidth, 0}, layout);
-    return layout.size;
+    layoutText(text, s, {0, 0, maxWidth, 0}, measure_);
+    return measure_.size;
 }
 
 Frame& Renderer::beginFrame() {

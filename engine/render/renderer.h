@@ -134,6 +134,7 @@ private:
     SpriteSheetHandle defaultSprites_;
     Frame frame_;
     FramePlan plan_;
+    TextLayout measure_;  // kept, so measuring labels every frame does not allocate
 };
 
 }  // namespace silk

@@ -180,6 +180,8 @@ TEST_F(NullRendererTest, CountsTheDrawCallsOfEveryLayer) {
 TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
     TextStyle style;
     style.size = 30;
+    float sink = 0;
+    auto keep = [&](Vector2 v) { sink += v.x; };
     auto submit = [&] {
         Frame& f = r.beginFrame();
         for (int i = 0; i < 50; ++i) f.draw(at(i * 0.5f - 12, 0, 15), i % 3 ? box : ball, i % 2 ? red : blue);
@@ -198,6 +200,7 @@ TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
         f.uiQuad(bar);
         f.uiText("<color=yellow>100</color> 金币<sprite=0>", {0, 100, 300, 80}, style);
         r.endFrame();
+        keep(r.measureText("金币 100", style, 200));
     };
     long start = g_allocations.load();
     submit();
@@ -206,6 +209,7 @@ TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
     long before = g_allocations.load();
     for (int i = 0; i < 5; ++i) submit();
     EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(sink, 0);
 }
 
 TEST_F(NullRendererTest, MissingTextureLogsAndFallsBackToAVisiblePattern) {
