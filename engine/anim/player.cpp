@@ -101,7 +101,7 @@ std::string_view AnimationPlayer::stateName(int layer) const {
 float AnimationPlayer::normalizedTime(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].cur.state < 0) return 0.0f;
     const Play& p = layers_[layer].cur;
-    return p.time / lengthOf(layer, p.state);
+    return p.time / lengthOf(layer, p.state) + static_cast<float>(p.loops);
 }
 
 bool AnimationPlayer::inTransition(int layer) const {
@@ -129,7 +129,7 @@ bool AnimationPlayer::exitReached(int layer, const Transition& t) const {
     if (p.fresh) return false;
     const AnimState& s = controller_->layers[layer].states[p.state];
     float length = lengthOf(layer, p.state);
-    float n0 = p.prevTime / length, n1 = p.time / length;
+    float n0 = p.prevTime / length + static_cast<float>(p.loops), n1 = p.time / length + static_cast<float>(p.loops);
     if (t.exitTime < 1.0f && s.loops()) {
         // Checked at that point of every loop: did the last advance cross it?
         float before = std::floor(n0 - t.exitTime - (p.lastFromStart ? 1e-6f : 0.0f));
@@ -251,9 +251,10 @@ void AnimationPlayer::advance(int layer, Play& play, float dt, bool fire) {
     // Keep loop times small so hours of idling do not eat the float's precision; shifting both ends by
     // whole loops changes neither the pose nor the exit-time crossings.
     if (loops) {
-        float shift = std::floor(t0 / clip->length) * clip->length;
-        play.prevTime -= shift;
-        play.time -= shift;
+        float whole = std::floor(t0 / clip->length);
+        play.prevTime -= whole * clip->length;
+        play.time -= whole * clip->length;
+        play.loops += static_cast<long>(whole);
     } else {
         play.time = std::min(play.time, clip->length * kMaxPassesPerStep);
     }

@@ -90,8 +90,9 @@ public:
 private:
     struct Play {
         int state = -1;
-        float time = 0;      // seconds into the state, counting every loop
+        float time = 0;      // seconds into the current loop stretch (see `loops`)
         float prevTime = 0;  // `time` before the last advance
+        long loops = 0;      // whole loops taken off both times to keep them small
         bool fresh = true;   // not advanced since it was entered
         bool lastFromStart = false;  // the last advance started on entry (its window includes the start)
         const Clip* clip = nullptr;  // the clip of the last advance, to rescale when an override swaps it

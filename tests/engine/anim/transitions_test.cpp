@@ -16,7 +16,7 @@ constexpr const char* kMachine = R"({
   "layers": [ { "name": "base", "default": "idle",
     "states": [ { "name": "idle", "clip": "flat" }, { "name": "a", "clip": "raise" }, { "name": "b", "clip": "tilt" },
                 { "name": "c", "clip": "flat" }, { "name": "fast", "clip": "wave" }, { "name": "dead", "clip": "flat" },
-                { "name": "spin", "clip": "wave" } ],
+                { "name": "spin", "clip": "wave" }, { "name": "laps", "clip": "wave" } ],
     "transitions": [
       { "from": "idle", "to": "a", "when": ["go"], "duration": 0 },
       { "from": "idle", "to": "b", "when": ["on"], "duration": 0 },
@@ -28,6 +28,8 @@ constexpr const char* kMachine = R"({
       { "from": "a", "to": "idle", "exitTime": 1, "duration": 0 },
       { "from": "idle", "to": "spin", "when": ["spinning"], "duration": 0 },
       { "from": "spin", "to": "idle", "when": ["!spinning"], "exitTime": 0.5, "duration": 0 },
+      { "from": "idle", "to": "laps", "when": ["mode == 5"], "duration": 0 },
+      { "from": "laps", "to": "idle", "exitTime": 2.5, "duration": 0 },
       { "from": "any", "to": "dead", "when": ["die"], "duration": 0 }
     ] } ]
 })";
@@ -82,6 +84,11 @@ TEST_F(AnimTest, TransitionTable) {
           {flag("spinning", false), 0.2f, "spin"},  // nothing crossed in 0.7 -> 0.9; 0.9 -> 1.1
           {none, 0.3f, "spin"},                     // 1.1 -> 1.4
           {none, 0.2f, "spin"},                     // 1.4 -> 1.6 crosses 1.5
+          {none, 0.1f, "idle"}}},
+        {"exit time past 1 on a loop waits that many loops",
+         {{integer(5), 0.1f, "laps"},
+          {integer(0), 2.0f, "laps"},
+          {none, 0.6f, "laps"},  // 2.1 -> 2.7 loops
           {none, 0.1f, "idle"}}},
     };
     for (const Case& c : cases) {
