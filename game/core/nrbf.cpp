@@ -159,6 +159,13 @@ public:
     }
     std::int32_t i32(std::string_view what) { return raw<std::int32_t>(what); }
 
+    // Raw little-endian elements, already checked to fit.
+    void copy(void* to, std::size_t n) {
+        need(n, "array elements");
+        if (n) std::memcpy(to, data_.data() + pos_, n);
+        pos_ += n;
+    }
+
     void expectI32(std::int32_t expected, std::string_view what) {
         std::size_t at = pos_;
         std::int32_t v = i32(what);
@@ -389,10 +396,10 @@ private:
                                    " left");
         if (o.type == kSingle) {
             o.floats.resize(count);
-            for (float& f : o.floats) f = in_.raw<float>("array element");
+            in_.copy(o.floats.data(), count * size);
         } else if (o.type == kInt32) {
             o.ints.resize(count);
-            for (std::int32_t& v : o.ints) v = in_.i32("array element");
+            in_.copy(o.ints.data(), count * size);
         } else {
             o.bools.resize(count);
             for (std::size_t i = 0; i < count; ++i) {

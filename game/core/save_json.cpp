@@ -84,8 +84,15 @@ std::string floatJsonText(float value) {
         return text;
     }
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    std::string out(text, ec == std::errc() ? end : text);
+    std::to_chars_result done = std::to_chars(text, text + sizeof text, value);
+    // JSON readers parse numbers as doubles; for a very few floats (7.038531e-26 is one) the shortest
+    // float text then rounds twice to the neighbouring float. Those are written as the float's exact
+    // double value instead, which a double reader gets exactly.
+    double asRead = 0;
+    std::from_chars(text, done.ptr, asRead);
+    if (std::bit_cast<std::uint32_t>(static_cast<float>(asRead)) != std::bit_cast<std::uint32_t>(value))
+        done = std::to_chars(text, text + sizeof text, static_cast<double>(value));
+    std::string out(text, done.ec == std::errc() ? done.ptr : text);
     // "-0" and "10" would read back as integers, and -0 would lose its sign.
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;

@@ -56,7 +56,12 @@ TEST(SaveJson, FloatTextIsShortAndReadsBackExactly) {
     EXPECT_EQ(floatJsonText(10.0f), "10.0");
     EXPECT_EQ(floatJsonText(-0.0f), "-0.0");
     EXPECT_EQ(floatJsonText(std::numeric_limits<float>::quiet_NaN()), "\"0x7FC00000\"");
-    // What a JSON reader does with a number: the nearest double, then the nearest float.
+    // What a JSON reader does with a number: the nearest double, then the nearest float. For this
+    // float the shortest text would round twice to its neighbour.
+    const float twice = std::bit_cast<float>(0x15AE43FDu);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(std::strtod(floatJsonText(twice).c_str(), nullptr))),
+              0x15AE43FDu)
+        << floatJsonText(twice);
     std::mt19937 random(7);
     for (int i = 0; i < 200000; ++i) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
