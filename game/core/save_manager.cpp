@@ -1,0 +1,56 @@
+#include "game/core/save_manager.h"
+
+#include "engine/core/world.h"
+#include "game/core/save_data.h"
+#include "game/core/save_system.h"
+
+SILK_COMPONENT(SaveManager);
+
+std::string SaveManager::currentScene;
+bool SaveManager::_isInitialized = false;
+
+namespace {
+
+std::string activeSceneName(const silk::World& world) {
+    const silk::Scene* scene = world.activeScene();
+    return scene ? scene->name() : std::string();
+}
+
+}  // namespace
+
+void SaveManager::onCreate() {
+    if (_isInitialized) {
+        world().destroy(&gameObject());
+        return;
+    }
+    _isInitialized = true;
+    world().dontDestroyOnLoad(&gameObject());
+    SaveSystem::Load();
+    currentScene = activeSceneName(world());
+
+    loadedListener_ = world().sceneLoaded.addListener([this](silk::Scene&) {
+        if (acts()) SaveSystem::Load();
+    });
+    unloadedListener_ = world().sceneUnloaded.addListener([this](silk::Scene&) {
+        if (acts()) SaveSystem::Save();
+    });
+}
+
+void SaveManager::onDestroy() {
+    // The world's events outlive this component.
+    if (loadedListener_) world().sceneLoaded.removeListener(loadedListener_);
+    if (unloadedListener_) world().sceneUnloaded.removeListener(unloadedListener_);
+}
+
+void SaveManager::onPause(bool paused) {
+    if (!paused || !acts()) return;
+    currentScene = activeSceneName(world());
+    SaveData::globalLastSceneName = currentScene;
+    SaveSystem::Save();
+}
+
+void SaveManager::onQuit() {
+    if (!acts()) return;
+    SaveData::globalLastSceneName = currentScene;
+    SaveSystem::Save();
+}

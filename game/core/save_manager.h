@@ -1,0 +1,28 @@
+#pragma once
+// Keeps the save file in step with scene changes, pauses and quitting. One copy lives for the whole
+// run; a copy placed in another scene removes itself.
+//
+// The scene it was created in decides everything: created in "AppInit" it never saves or loads on its
+// own (boot has just loaded the file, and the game saves at its own save points); created anywhere else
+// it saves on every scene unload, pause and quit and rereads the file after every scene load.
+
+#include <string>
+
+#include "engine/core/describe.h"
+
+class SaveManager : public silk::Component {
+public:
+    static std::string currentScene;
+    static bool _isInitialized;
+
+    void onCreate() override;
+    void onDestroy() override;
+    void onPause(bool paused) override;
+    void onQuit() override;
+
+private:
+    bool acts() const { return currentScene != "AppInit"; }
+
+    int loadedListener_ = 0;
+    int unloadedListener_ = 0;
+};
