@@ -29,13 +29,15 @@ Tween Tweens::start(Channel channel, ObjectId target, float duration) {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
+        index = used_++;
+        if (index / kChunk >= chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
     }
-    Record& r = records_[index];
+    Record& r = record(index);
     uint32_t generation = r.generation;
+    Hooks* hooks = r.hooks;
     r = Record{};
     r.generation = generation;
+    r.hooks = hooks;
     r.state = State::Live;
     r.channel = channel;
     r.target = target;
@@ -111,7 +113,7 @@ Tween Tweens::value(float from, float to, float duration, std::function<void(flo
         r->from = {from, 0, 0, 0};
         r->to = {to, 0, 0, 0};
         r->started = true;
-        if (onStep) r->set = [fn = std::move(onStep)](const Vector4& v) { fn(v.x); };
+        if (onStep) r->hooks->set = [fn = std::move(onStep)](const Vector4& v) { fn(v.x); };
     }
     return tween;
 }
@@ -124,8 +126,8 @@ Tween Tweens::custom(std::function<float()> get, std::function<void(float)> set,
     Tween tween = start(Channel::Custom, {}, duration);
     if (Record* r = live(tween.index_, tween.generation_)) {
         r->to = {to, 0, 0, 0};
-        r->get = [g = std::move(get)] { return Vector4{g(), 0, 0, 0}; };
-        r->set = [s = std::move(set)](const Vector4& v) { s(v.x); };
+        r->hooks->get = [g = std::move(get)] { return Vector4{g(), 0, 0, 0}; };
+        r->hooks->set = [s = std::move(set)](const Vector4& v) { s(v.x); };
     }
     return tween;
 }
@@ -138,11 +140,11 @@ Tween Tweens::custom(std::function<Vector2()> get, std::function<void(Vector2)> 
     Tween tween = start(Channel::Custom, {}, duration);
     if (Record* r = live(tween.index_, tween.generation_)) {
         r->to = {to.x, to.y, 0, 0};
-        r->get = [g = std::move(get)] {
+        r->hooks->get = [g = std::move(get)] {
             Vector2 v = g();
             return Vector4{v.x, v.y, 0, 0};
         };
-        r->set = [s = std::move(set)](const Vector4& v) { s({v.x, v.y}); };
+        r->hooks->set = [s = std::move(set)](const Vector4& v) { s({v.x, v.y}); };
     }
     return tween;
 }
@@ -155,8 +157,8 @@ Tween Tweens::custom(std::function<Vector3()> get, std::function<void(Vector3)> 
     Tween tween = start(Channel::Custom, {}, duration);
     if (Record* r = live(tween.index_, tween.generation_)) {
         r->to = {to, 0};
-        r->get = [g = std::move(get)] { return Vector4{g(), 0}; };
-        r->set = [s = std::move(set)](const Vector4& v) { s(v.xyz()); };
+        r->hooks->get = [g = std::move(get)] { return Vector4{g(), 0}; };
+        r->hooks->set = [s = std::move(set)](const Vector4& v) { s(v.xyz()); };
     }
     return tween;
 }
@@ -177,7 +179,7 @@ void Tweens::readStart(Record& r, Transform* t) {
             break;
         case Channel::LocalScale: r.from = {t->localScale(), 0}; break;
         case Channel::Custom:
-            if (r.get) r.from = r.get();
+            if (r.hooks->get) r.from = r.hooks->get();
             break;
     }
 }
@@ -209,7 +211,7 @@ void Tweens::apply(Record& r, Transform* t, float e, bool end) {
         }
         case Channel::LocalScale: t->setLocalScale(v.xyz()); break;
         case Channel::Custom:
-            if (r.set) r.set(v);
+            if (r.hooks->set) r.hooks->set(v);
             break;
     }
 }

@@ -85,13 +85,18 @@ Tweens& Tweens::of(World& world) {
     return *t;
 }
 
-void Tweens::worldGone() { TweenRegistry::worldGone(this); }
+Tweens::Chunk::Chunk() {
+    for (uint32_t i = 0; i < kChunk; ++i) records[i].hooks = &hooks[i];
+}
+
+Tweens::Record& Tweens::record(uint32_t i) { return chunks_[i / kChunk]->records[i % kChunk]; }
+const Tweens::Record& Tweens::record(uint32_t i) const { return chunks_[i / kChunk]->records[i % kChunk]; }
 
 // --- The handle --------------------------------------------------------------------------------
 
 Tweens::Record* Tweens::live(uint32_t index, uint32_t generation) {
-    if (index >= records_.size()) return nullptr;
-    Record& r = records_[index];
+    if (index >= used_) return nullptr;
+    Record& r = record(index);
     return r.state == State::Live && r.generation == generation ? &r : nullptr;
 }
 
@@ -119,12 +124,18 @@ Tween& Tween::unscaled(bool on) {
 }
 
 Tween& Tween::onUpdate(std::function<void()> fn) {
-    if (auto* r = system_ ? system_->live(index_, generation_) : nullptr) r->onUpdate = std::move(fn);
+    if (auto* r = system_ ? system_->live(index_, generation_) : nullptr) {
+        r->hasUpdate = static_cast<bool>(fn);
+        r->hooks->onUpdate = std::move(fn);
+    }
     return *this;
 }
 
 Tween& Tween::onComplete(std::function<void()> fn) {
-    if (auto* r = system_ ? system_->live(index_, generation_) : nullptr) r->onComplete = std::move(fn);
+    if (auto* r = system_ ? system_->live(index_, generation_) : nullptr) {
+        r->hasComplete = static_cast<bool>(fn);
+        r->hooks->onComplete = std::move(fn);
+    }
     return *this;
 }
 
@@ -169,7 +180,7 @@ int Tweens::complete(ObjectId target) {
     // Index by index: a setter may start tweens (the list grows) or kill some (sweeping waits).
     ++busy_;
     for (size_t i = 0; i < active_.size(); ++i) {
-        Record& r = records_[active_[i]];
+        Record& r = record(active_[i]);
         if (r.state != State::Live || r.target != target) continue;
         finish(r);
         if (owner) apply(r, r.channel == Channel::Custom ? nullptr : &static_cast<GameObject*>(owner)->transform(), 1, true);
@@ -184,7 +195,7 @@ int Tweens::kill(ObjectId target) {
     if (target.isNull()) return 0;
     int n = 0;
     for (uint32_t i : active_) {
-        Record& r = records_[i];
+        Record& r = record(i);
         if (r.state != State::Live || r.target != target) continue;
         finish(r);
         ++n;
@@ -196,7 +207,7 @@ int Tweens::kill(ObjectId target) {
 bool Tweens::isTweening(ObjectId target) const {
     if (target.isNull() || !Object::find(target)) return false;
     for (uint32_t i : active_) {
-        const Record& r = records_[i];
+        const Record& r = record(i);
         if (r.state == State::Live && r.target == target) return true;
     }
     return false;
@@ -209,8 +220,8 @@ bool Tweens::isTweening(const Transform& t) const { return isTweening(t.gameObje
 int Tweens::killAll() {
     int n = 0;
     for (uint32_t i : active_)
-        if (records_[i].state == State::Live) {
-            finish(records_[i]);
+        if (record(i).state == State::Live) {
+            finish(record(i));
             ++n;
         }
     sweep();
@@ -219,7 +230,7 @@ int Tweens::killAll() {
 
 int Tweens::count() const {
     int n = 0;
-    for (uint32_t i : active_) n += records_[i].state == State::Live ? 1 : 0;
+    for (uint32_t i : active_) n += record(i).state == State::Live ? 1 : 0;
     return n;
 }
 
@@ -237,15 +248,18 @@ void Tweens::sweep() {
     if (busy_ || !dirty_) return;
     size_t out = 0;
     for (uint32_t i : active_) {
-        Record& r = records_[i];
+        Record& r = record(i);
         if (r.state == State::Live) {
             active_[out++] = i;
             continue;
         }
-        r.get = nullptr;
-        r.set = nullptr;
-        r.onUpdate = nullptr;
-        r.onComplete = nullptr;
+        if (r.channel == Channel::Custom || r.hasUpdate || r.hasComplete) {
+            Hooks& h = *r.hooks;
+            h.get = nullptr;
+            h.set = nullptr;
+            h.onUpdate = nullptr;
+            h.onComplete = nullptr;
+        }
         r.state = State::Free;
         free_.push_back(i);
     }
@@ -260,7 +274,7 @@ void Tweens::animate(float dt) {
     // Tweens started by callbacks during this pass land past `n` and wait for the next one.
     size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
-        Record& r = records_[active_[i]];
+        Record& r = record(active_[i]);
         if (r.state == State::Live) step(r, r.unscaled ? real : dt);
     }
     --busy_;
@@ -291,11 +305,11 @@ void Tweens::step(Record& r, float dt) {
     auto stillMine = [&r, generation] { return r.state == State::Live && r.generation == generation; };
     apply(r, t, end ? 1.0f : evaluate(r.ease, progress), end);
     if (!stillMine()) return;
-    if (r.onUpdate) r.onUpdate();
+    if (r.hasUpdate) r.hooks->onUpdate();
     if (!stillMine()) return;
     if (!end) return;
     finish(r);
-    if (r.onComplete) r.onComplete();
+    if (r.hasComplete) r.hooks->onComplete();
 }
 
 }  // namespace silk

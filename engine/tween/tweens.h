@@ -19,7 +19,6 @@
 // target lives until it ends or its handle kills it.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -123,6 +122,11 @@ private:
     enum class Channel : uint8_t { Position, LocalPosition, Rotation, LocalRotation, LocalScale, Custom };
     enum class State : uint8_t { Free, Live, Dead };
 
+    struct Hooks {
+        std::function<Vector4()> get;
+        std::function<void(const Vector4&)> set;
+        std::function<void()> onUpdate, onComplete;
+    };
     struct Record {
         uint32_t generation = 1;
         State state = State::Free;
@@ -135,11 +139,17 @@ private:
         ObjectId target;
         float delay = 0, duration = 0;
         double elapsed = 0;        // since the start, delay included
+        bool hasUpdate = false, hasComplete = false;
         Vector4 from, to;
         Quaternion qfrom, qto;
-        std::function<Vector4()> get;
-        std::function<void(const Vector4&)> set;
-        std::function<void()> onUpdate, onComplete;
+        Hooks* hooks = nullptr;   // the record's callbacks, kept apart from the stepped data
+    };
+    // Records in fixed chunks: addresses stay put while callbacks start tweens in the middle of a step.
+    static constexpr uint32_t kChunk = 256;
+    struct Chunk {
+        Record records[kChunk];
+        Hooks hooks[kChunk];
+        Chunk();
     };
 
     Tween start(Channel channel, ObjectId target, float duration);
@@ -150,10 +160,12 @@ private:
     void apply(Record& r, Transform* t, float e, bool end);
     void finish(Record& r);
     void sweep();
-    void worldGone();
+    Record& record(uint32_t i);
+    const Record& record(uint32_t i) const;
 
     World* world_;
-    std::deque<Record> records_;       // stable addresses: callbacks may start tweens mid-step
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    uint32_t used_ = 0;                // records ever handed out; below chunks_.size() * kChunk
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;     // in start order
     int busy_ = 0;                     // inside a pass over active_: sweeping waits
