@@ -1,0 +1,3 @@
+#include "game/platform/my_analytics_manager.h"
+
+SILK_COMPONENT(MyAnalyticsManager);

@@ -1,0 +1,56 @@
+#include "game/platform/vemro_analysis.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/analytics.h"
+#include "game/platform/analytics_catalogue.h"
+
+SILK_COMPONENT(VemroAnalysis);
+
+silk::Ref<VemroAnalysis> VemroAnalysis::Instance;
+
+void VemroAnalysis::describe(silk::Describe<VemroAnalysis>& d) {
+    d.field("mAttributionTracker", &VemroAnalysis::mAttributionTracker);
+}
+
+void VemroAnalysis::onCreate() {
+    if (Instance) {
+        silk::log::info("VemroAnalysis: another copy is live; ", gameObject().path(), " removes itself");
+        // Deactivated first, so its attribution tracker never starts a second session.
+        gameObject().setActive(false);
+        world().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    world().dontDestroyOnLoad(&gameObject());
+    mAttributionTracker = gameObject().getComponentInChildren<AttributionTracker>(true);
+    if (!mAttributionTracker) silk::log::warning("VemroAnalysis: no AttributionTracker on ", gameObject().path());
+    silk::analytics::sdk().init();
+}
+
+void VemroAnalysis::onDestroy() {
+    if (Instance == this) Instance.reset();
+}
+
+void VemroAnalysis::LogEvent(std::string_view eventName) { silk::analytics::sdk().event(eventName); }
+
+void VemroAnalysis::LogEvent(std::string_view eventName, std::string_view v) {
+    std::string identifier(eventName);
+    identifier += ':';
+    identifier += v;
+    silk::analytics::sdk().event(identifier);
+}
+
+void VemroAnalysis::LogLevelStart(int level) {
+    silk::analytics::sdk().progress(silk::analytics::Progress::Start, AnalyticsCatalogue::levelId(level));
+}
+
+void VemroAnalysis::LogLevelComplete(int level) {
+    silk::analytics::sdk().progress(silk::analytics::Progress::Complete, AnalyticsCatalogue::levelId(level));
+}
+
+void VemroAnalysis::LogLevelFail(int level) {
+    silk::analytics::sdk().progress(silk::analytics::Progress::Fail, AnalyticsCatalogue::levelId(level));
+}
