@@ -1,5 +1,7 @@
 // The template of the objects that live for the whole run, as the first scene includes it.
 #include "game/platform/attribution_tracker.h"
+#include "game/platform/interstitial_button.h"
+#include "game/platform/rewarded_button.h"
 #include "game/platform/my_analytics_manager.h"
 #include "game/platform/vemro_ad_manager.h"
 #include "game/platform/vemro_analysis.h"
@@ -60,6 +62,44 @@ TEST_F(PlatformServicesTemplate, BuildsTheRunLongObjectsNamedForTheAndroidSide) 
     EXPECT_TRUE(rewarded);
     runFor(2.1);
     EXPECT_EQ(bridge_.count("LoadRewardVideo"), 1);
+}
+
+// Against the desktop Android side, as the game runs on a computer: the method names and the
+// messages must match its own.
+TEST_F(PlatformServicesTemplate, RewardedButtonAgainstTheDesktopAndroidSide) {
+    useScenes({{"Splash", R"({"objects": [
+      {"name": "Screen", "children": [{"name": "Rv", "components": [{"type": "RewardedButton"}]},
+                                      {"name": "Int", "components": [{"type": "InterstitialButton"}]}]},
+      {"template": "templates/platform_services.json"}]})"}});
+    silk::PlatformServices services(world_, "", false);
+    ASSERT_TRUE(world_.loadScene("Splash"));
+    frames(1);
+    auto* button = world_.findObjectOfType<RewardedButton>();
+    ASSERT_TRUE(button);
+    int rewards = 0, failures = 0;
+    button->rewardReceivedEvent.addListener([&] { ++rewards; });
+    button->rewardFailedEvent.addListener([&] { ++failures; });
+
+    button->ShowRewardedAd();
+    EXPECT_TRUE(services.desktop().overlay().shown);
+    button->ShowRewardedAd();  // the one video is showing: nothing else is ready
+    EXPECT_EQ(failures, 1);
+    runFor(3.1);  // the desktop video closes by itself, watched to the end
+    EXPECT_FALSE(services.desktop().overlay().shown);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(records_.events(), std::vector<std::string>{"rewardAd"});
+    runFor(3.1);  // reload after 2 s, loaded 1 s later
+    ASSERT_TRUE(VemroAdManager::Instance->HasRewardVideo());
+
+    int goOn = 0;
+    auto* interstitial = world_.findObjectOfType<InterstitialButton>();
+    interstitial->receivedOrFailedEvent.addListener([&] { ++goOn; });
+    interstitial->ShowInterstitialAd();
+    EXPECT_EQ(goOn, 0);
+    services.desktop().closeOverlay();
+    frames(1);
+    EXPECT_EQ(goOn, 1);
+    EXPECT_FALSE(log_.contains(silk::log::Level::Error, ""));
 }
 
 }  // namespace
