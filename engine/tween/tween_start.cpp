@@ -222,69 +222,105 @@ namespace tweens {
 
 namespace {
 
-Tweens* systemFor(const Transform* t) {
+World* worldFor(const Transform* t) {
     World* w = t ? t->gameObject().world() : nullptr;
-    if (!w) w = World::current();
-    if (!w) {
-        log::error("tween started with no world to run it");
-        return nullptr;
-    }
-    return &Tweens::of(*w);
+    return w ? w : World::current();
 }
 
+// Starts a tween on the right world's system, or explains why there is none.
+template <class Start> Tween on(const Transform* t, Start&& start) {
+    World* w = worldFor(t);
+    if (!w) {
+        log::error("tween started with no world to run it");
+        return {};
+    }
+    return start(Tweens::of(*w));
+}
+
+// Without a tween system on the world nothing can be tweening: no need to install one to say so.
 Tweens* existing(const Transform* t) {
-    World* w = t ? t->gameObject().world() : nullptr;
-    if (!w) w = World::current();
+    World* w = worldFor(t);
     return w ? Tweens::find(*w) : nullptr;
 }
 
 }  // namespace
 
-Tween move(Transform& t, Vector3 to, float d) { auto* s = systemFor(&t); return s ? s->move(t, to, d) : Tween{}; }
-Tween moveLocal(Transform& t, Vector3 to, float d) { auto* s = systemFor(&t); return s ? s->moveLocal(t, to, d) : Tween{}; }
-Tween moveX(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 0, to, d) : Tween{}; }
-Tween moveY(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 1, to, d) : Tween{}; }
-Tween moveZ(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 2, to, d) : Tween{}; }
-Tween moveLocalX(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 0, to, d, true) : Tween{}; }
-Tween moveLocalY(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 1, to, d, true) : Tween{}; }
-Tween moveLocalZ(Transform& t, float to, float d) { auto* s = systemFor(&t); return s ? s->moveAxis(t, 2, to, d, true) : Tween{}; }
-
+Tween move(Transform& t, Vector3 to, float d) {
+    return on(&t, [&](Tweens& s) { return s.move(t, to, d); });
+}
+Tween moveLocal(Transform& t, Vector3 to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveLocal(t, to, d); });
+}
+Tween moveX(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 0, to, d); });
+}
+Tween moveY(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 1, to, d); });
+}
+Tween moveZ(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 2, to, d); });
+}
+Tween moveLocalX(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 0, to, d, true); });
+}
+Tween moveLocalY(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 1, to, d, true); });
+}
+Tween moveLocalZ(Transform& t, float to, float d) {
+    return on(&t, [&](Tweens& s) { return s.moveAxis(t, 2, to, d, true); });
+}
 Tween rotate(Transform& t, Vector3 euler, float d, RotateMode mode) {
-    auto* s = systemFor(&t);
-    return s ? s->rotate(t, euler, d, mode) : Tween{};
+    return on(&t, [&](Tweens& s) { return s.rotate(t, euler, d, mode); });
 }
 Tween rotateLocal(Transform& t, Vector3 euler, float d, RotateMode mode) {
-    auto* s = systemFor(&t);
-    return s ? s->rotateLocal(t, euler, d, mode) : Tween{};
+    return on(&t, [&](Tweens& s) { return s.rotateLocal(t, euler, d, mode); });
 }
-Tween rotate(Transform& t, Quaternion to, float d) { auto* s = systemFor(&t); return s ? s->rotate(t, to, d) : Tween{}; }
-Tween rotateLocal(Transform& t, Quaternion to, float d) { auto* s = systemFor(&t); return s ? s->rotateLocal(t, to, d) : Tween{}; }
-Tween scale(Transform& t, Vector3 to, float d) { auto* s = systemFor(&t); return s ? s->scale(t, to, d) : Tween{}; }
-
+Tween rotate(Transform& t, Quaternion to, float d) {
+    return on(&t, [&](Tweens& s) { return s.rotate(t, to, d); });
+}
+Tween rotateLocal(Transform& t, Quaternion to, float d) {
+    return on(&t, [&](Tweens& s) { return s.rotateLocal(t, to, d); });
+}
+Tween scale(Transform& t, Vector3 to, float d) {
+    return on(&t, [&](Tweens& s) { return s.scale(t, to, d); });
+}
 Tween value(float from, float to, float d, std::function<void(float)> onStep) {
-    auto* s = systemFor(nullptr);
-    return s ? s->value(from, to, d, std::move(onStep)) : Tween{};
+    return on(nullptr, [&](Tweens& s) { return s.value(from, to, d, std::move(onStep)); });
 }
 Tween custom(std::function<float()> get, std::function<void(float)> set, float to, float d) {
-    auto* s = systemFor(nullptr);
-    return s ? s->custom(std::move(get), std::move(set), to, d) : Tween{};
+    return on(nullptr, [&](Tweens& s) { return s.custom(std::move(get), std::move(set), to, d); });
 }
 Tween custom(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 to, float d) {
-    auto* s = systemFor(nullptr);
-    return s ? s->custom(std::move(get), std::move(set), to, d) : Tween{};
+    return on(nullptr, [&](Tweens& s) { return s.custom(std::move(get), std::move(set), to, d); });
 }
 Tween custom(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float d) {
-    auto* s = systemFor(nullptr);
-    return s ? s->custom(std::move(get), std::move(set), to, d) : Tween{};
+    return on(nullptr, [&](Tweens& s) { return s.custom(std::move(get), std::move(set), to, d); });
 }
 
-// Without a tween system on the world nothing can be tweening: no need to install one to say so.
-int complete(const Transform& t) { auto* s = existing(&t); return s ? s->complete(t) : 0; }
-int complete(const Object& target) { auto* s = existing(nullptr); return s ? s->complete(target) : 0; }
-int kill(const Transform& t) { auto* s = existing(&t); return s ? s->kill(t) : 0; }
-int kill(const Object& target) { auto* s = existing(nullptr); return s ? s->kill(target) : 0; }
-bool isTweening(const Transform& t) { auto* s = existing(&t); return s && s->isTweening(t); }
-bool isTweening(const Object& target) { auto* s = existing(nullptr); return s && s->isTweening(target); }
+int complete(const Transform& t) {
+    Tweens* s = existing(&t);
+    return s ? s->complete(t) : 0;
+}
+int complete(const Object& target) {
+    Tweens* s = existing(nullptr);
+    return s ? s->complete(target) : 0;
+}
+int kill(const Transform& t) {
+    Tweens* s = existing(&t);
+    return s ? s->kill(t) : 0;
+}
+int kill(const Object& target) {
+    Tweens* s = existing(nullptr);
+    return s ? s->kill(target) : 0;
+}
+bool isTweening(const Transform& t) {
+    Tweens* s = existing(&t);
+    return s && s->isTweening(t);
+}
+bool isTweening(const Object& target) {
+    Tweens* s = existing(nullptr);
+    return s && s->isTweening(target);
+}
 
 }  // namespace tweens
 

@@ -8,15 +8,21 @@
 //   tweens::value(0, 1, 1.8f, [this](float v) { bar->value = v; }).target(*bar);
 //   tweens::complete(hero);                                         // snap to the end, no callbacks
 //
-// Timing: a tween started before the animate phase takes its first step in that same frame; one started
-// during the phase (from another tween's callback) takes its first step in the next frame. Time beyond a
-// delay is carried into the run, and a tween ends on the frame its time is reached, writing its exact
-// end value. The start value is read at the first step after the delay, so whatever moved the object in
-// between is taken into account.
+// Timing: a tween started before the animate phase takes its first step in that same frame, so when a
+// tween and a Seconds wait of the same length start together, the tween has ended by the time the wait
+// is over; one started during the phase (from another tween's callback) takes its first step in the
+// next frame. Time beyond a delay is carried into the run, and a tween ends on the frame its time is
+// reached, writing its exact end value. The start value is read at the first step after the delay, so
+// whatever moved the object in between is taken into account.
 //
 // Every tween has a target object (the transform's game object, or the one given with target()); it
 // dies silently with it, and complete / kill / isTweening work per target. A value tween without a
 // target lives until it ends or its handle kills it.
+//
+// complete() writes each tween's end value at once (value and custom tweens through their setter, so a
+// bar lands on its final value) and calls neither onUpdate nor onComplete: code completes a target's
+// tweens to start new ones from where the old ones would have ended. kill() leaves the value where it is.
+// A tween waiting out its delay counts as running for all three.
 
 #include <cstdint>
 #include <functional>
