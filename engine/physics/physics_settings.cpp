@@ -202,7 +202,7 @@ std::optional<PhysicsSettings> PhysicsSettings::fromJson(std::string_view text, 
     if (tags.empty()) tags.push_back("Untagged");
     for (const std::string& name : layers) {
         if (name.empty() || s.findLayer(name) >= 0 || s.layerCount() >= kMaxLayers) {
-            log::error(source, ": layer \"", name, "\" is empty, repeated or past the ", kMaxLayers, "th");
+            log::error(source, ": layer \"", name, "\" is empty, repeated or beyond the ", kMaxLayers, " layers");
             ok = false;
             continue;
         }

@@ -8,6 +8,8 @@
 // resting exactly against another does not flicker in and out.
 // Pairs of two sleeping or static objects are not looked at again until one of them wakes.
 
+#include <algorithm>
+
 #include "engine/physics/world_impl.h"
 
 namespace silk {
@@ -16,6 +18,10 @@ namespace {
 
 constexpr uint32_t kNoCollider = UINT32_MAX;
 constexpr btScalar kKeepTouching = 0.01f;
+// Bullet drops a compound child's contact the moment its box stops overlapping, which happens now
+// and then to a child resting exactly on a surface; it comes back a step later. A solid pair that
+// vanished while touching is therefore given this many steps to come back before it exits.
+constexpr uint64_t kVanishGrace = 2;
 
 struct PointGroup {
     uint32_t c0 = 0, c1 = 0;  // collider slots on manifold sides 0 and 1
@@ -41,7 +47,9 @@ void PhysicsWorld::Impl::collectEvents() {
         }
         bool stale = colliders[p.a].epoch != p.epochA || colliders[p.b].epoch != p.epochB;
         if (!stale) {
-            if (!p.trigger && !p.objA->isActive() && !p.objB->isActive()) {
+            bool asleep = !p.objA->isActive() && !p.objB->isActive();
+            bool mayReturn = p.lastSeen + kVanishGrace >= stepIndex && p.closest <= kKeepTouching;
+            if (!p.trigger && (asleep || mayReturn)) {
                 ++i;
                 continue;
             }
@@ -66,6 +74,7 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
 
     PointGroup groups[4];
     int groupCount = 0;
+    btScalar closest[4];
     for (int i = 0; i < n; ++i) {
         const btManifoldPoint& pt = m->getContactPoint(i);
         bool pushed = pt.getAppliedImpulse() > 0;
@@ -79,8 +88,10 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
         while (g < groupCount && (groups[g].c0 != c0 || groups[g].c1 != c1)) ++g;
         if (g == groupCount) {
             if (groupCount == 4) continue;
+            closest[groupCount] = BT_LARGE_FLOAT;
             groups[groupCount++] = PointGroup{c0, c1, {}, 0};
         }
+        closest[g] = std::min(closest[g], pt.getDistance());
         groups[g].points[groups[g].count++] = i;
         groups[g].begins |= begins;
     }
@@ -98,6 +109,7 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
             if (current) {
                 if (p.lastSeen == stepIndex) continue;  // already counted through another manifold
                 p.lastSeen = stepIndex;
+                p.closest = closest[g];
                 bool aIs0 = p.a == group.c0;
                 p.objA = aIs0 ? o0 : o1;
                 p.objB = aIs0 ? o1 : o0;
@@ -127,6 +139,7 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
         p.objA = aIs0 ? o0 : o1;
         p.objB = aIs0 ? o1 : o0;
         p.lastSeen = stepIndex;
+        p.closest = closest[g];
         p.trigger = trigger;
         if (trigger) {
             emit(ContactEventType::TriggerEnter, p);

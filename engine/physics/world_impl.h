@@ -122,6 +122,7 @@ struct PhysicsWorld::Impl {
         const btCollisionObject* objA = nullptr;
         const btCollisionObject* objB = nullptr;
         uint64_t lastSeen = 0;
+        btScalar closest = 0;  // smallest point distance when last seen
         bool trigger = false;
     };
 

@@ -81,6 +81,11 @@ void PhysicsWorld::Impl::applySprings(float dt) {
         return b.rb->getLinearVelocity().length() > settings.sleepSpeed ||
                b.rb->getAngularVelocity().length() > settings.sleepAngularSpeed * kDegToRad;
     };
+    // The acceleration the step will give a body before any spring acts.
+    auto drift = [&](const Body& b) {
+        if (b.kinematic || !b.rb->isActive()) return btVector3(0, 0, 0);
+        return (b.rb->getTotalForce() * b.rb->getInvMass() + b.rb->getGravity()) * b.rb->getLinearFactor();
+    };
     for (Joint& j : joints) {
         if (!j.alive || j.limb) continue;
         Body& a = bodies[j.bodySlot - 1];
@@ -113,9 +118,13 @@ void PhysicsWorld::Impl::applySprings(float dt) {
             if (!ra.isActive() && moving(*b)) wake(a);
             if (!b->rb->isActive() && moving(a)) wake(*b);
         }
-        // Backward Euler on the stretch: J = dt (k x' + c v') with x' = x + dt v', v' = v - w J.
+        // Backward Euler on the stretch: J = dt (k x' + c v') with x' = x + dt v' and v' = v - w J,
+        // where v already holds what gravity and the other forces of this step will add, so that a
+        // spring carrying a weight settles where k x = m g.
         btScalar k = s.spring, c = s.damper;
-        btScalar approach = (vb - va).dot(n);
+        btVector3 freeA = va + drift(a) * dt;
+        btVector3 freeB = b ? vb + drift(*b) * dt : vb;
+        btScalar approach = (freeB - freeA).dot(n);
         btScalar impulse = dt * (k * stretch + (k * dt + c) * approach) / (1 + w * dt * (k * dt + c));
         btVector3 force = n * (impulse / dt);
         if (!a.kinematic && ra.isActive()) ra.applyForce(force, relA);
