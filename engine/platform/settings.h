@@ -28,7 +28,8 @@ public:
     explicit Settings(std::string path);
 
     // The process-wide store in the current data folder. When the data folder changes (tests,
-    // `--data-dir` applied late), the next call re-opens the store from the new folder.
+    // `--data-dir` applied late), the next call re-opens the store from the new folder, so call it
+    // each time rather than keeping the reference.
     static Settings& instance();
 
     int getInt(std::string_view key, int fallback = 0) const;

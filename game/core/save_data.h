@@ -10,7 +10,8 @@
 
 class SaveData {
 public:
-    // The state. Initialised before main() with the values of a first launch.
+    // The state. Initialised before main() with the values of a first launch (so not to be read from
+    // another file's static initialiser).
     static int globalMoneyCount;
     static std::string globalLastSceneName;
     static int globalLevelNumber;
