@@ -83,6 +83,9 @@ private:
     bool running_ = false;   // counted as enabled by the world (in its call lists)
     bool destroying_ = false;
     int frameSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
+    // Live timed sequences and delayed calls of this component, so stopping them costs nothing when
+    // there are none (tearing down a big scene would otherwise scan every sequence per component).
+    int sequenceCount_ = 0, invokeCount_ = 0;
     int indexSlots_[6] = {-1, -1, -1, -1, -1, -1};  // position in each per-type index list
 };
 

@@ -27,7 +27,13 @@ World::~World() {
     --iterating_;
     for (auto& s : scenes_) s->roots_.clear();
     sequences_.clear();
+    finishedSequences_.clear();
     scenes_.clear();
+    // Owned systems go last: destruction calls above may still have used them.
+    while (!ownedSystems_.empty()) {
+        removeSystem(ownedSystems_.back().get());
+        ownedSystems_.pop_back();
+    }
     if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -44,9 +50,12 @@ Scene& World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
     s.world_ = this;
     scenes_.push_back(std::move(scene));
     if (makeActive || !active_) active_ = &s;
-    // Every object of the scene exists (and is findable) before the first creation call.
+    // Every object of the scene exists (and is findable) before the first creation call. The roots are
+    // copied first: a creation call may move its root to the persistent scene.
     for (auto& r : s.roots_) attachTree(*r, &s);
-    for (size_t i = 0; i < s.roots_.size(); ++i) activateTree(*s.roots_[i]);
+    std::vector<GameObject*> roots;
+    for (auto& r : s.roots_) roots.push_back(r.get());
+    activateTrees(roots);
     return s;
 }
 
@@ -94,21 +103,33 @@ void World::attachTree(GameObject& object, Scene* scene) {
     for (auto& child : object.children_) attachTree(*child, scene);
 }
 
-void World::activateTree(GameObject& object) {
+void World::markActive(GameObject& object, std::vector<GameObject*>& activated) {
     bool parentActive = !object.parent_ || object.parent_->activeInHierarchy_;
     if (!object.activeSelf_ || !parentActive || object.destroying_ || object.activeInHierarchy_) return;
     object.activeInHierarchy_ = true;
-    // Components may deactivate or destroy their own object from a call: check before each step.
-    for (size_t i = 0; i < object.components_.size(); ++i) {
-        if (!object.activeInHierarchy_) return;
-        Component& c = *object.components_[i];
-        if (c.destroying_) continue;
-        if (!c.created_) createComponent(c);
-        if (c.enabled_ && object.activeInHierarchy_) enableComponent(c);
-    }
-    for (size_t i = 0; i < object.children_.size(); ++i) {
-        if (!object.activeInHierarchy_) return;
-        activateTree(*object.children_[i]);
+    activated.push_back(&object);
+    for (auto& child : object.children_) markActive(*child, activated);
+}
+
+void World::activateTree(GameObject& object) { activateTrees({&object}); }
+
+void World::activateTrees(const std::vector<GameObject*>& roots) {
+    // The whole subtree counts as active before the first creation call, so a search made on creation
+    // finds every object that is about to come alive; then components are created in file order.
+    std::vector<GameObject*> activated;
+    for (GameObject* r : roots) markActive(*r, activated);
+    std::vector<Ref<GameObject>> order(activated.begin(), activated.end());
+    for (const Ref<GameObject>& ref : order) {
+        GameObject* g = ref.get();
+        // A creation call may deactivate or destroy objects further down the list.
+        if (!g || !g->activeInHierarchy_ || g->destroying_) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            if (!g->activeInHierarchy_) break;
+            Component& c = *g->components_[i];
+            if (c.destroying_) continue;
+            if (!c.created_) createComponent(c);
+            if (c.enabled_ && g->activeInHierarchy_ && !c.destroying_) enableComponent(c);
+        }
     }
 }
 
@@ -438,9 +459,9 @@ void World::releaseObject(GameObject& object) {
 void World::processDestroys() {
     // Destruction calls may destroy more; keep going until the queue is empty.
     while (!destroyQueue_.empty()) {
-        std::vector<ObjectId> batch;
-        batch.swap(destroyQueue_);
-        for (ObjectId id : batch) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
+        for (ObjectId id : destroyBatch_) {
             Object* o = Object::find(id);
             if (!o) continue;
             if (auto* g = dynamic_cast<GameObject*>(o)) {

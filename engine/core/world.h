@@ -132,6 +132,8 @@ public:
     bool isPaused() const { return paused_; }
 
     void addSystem(WorldSystem* system);
+    // Adds a system the world owns: it lives until the world's scenes are torn down, then goes.
+    WorldSystem* own(std::unique_ptr<WorldSystem> system);
     void removeSystem(WorldSystem* system);
 
     Clock& clock() { return clock_; }
@@ -170,6 +172,8 @@ private:
     void attachTree(GameObject& object, Scene* scene);
     void attachTreeScene(GameObject& object, Scene* scene);
     void activateTree(GameObject& object);
+    void activateTrees(const std::vector<GameObject*>& roots);
+    void markActive(GameObject& object, std::vector<GameObject*>& activated);
     void deactivateTree(GameObject& object);
     void createComponent(Component& c);
     void enableComponent(Component& c);
@@ -210,6 +214,9 @@ private:
     mutable std::vector<std::vector<Component*>> index_;
 
     std::vector<std::unique_ptr<SequenceState>> sequences_;
+    std::vector<std::unique_ptr<SequenceState>> finishedSequences_;  // kept for its capacity
+    std::vector<ObjectId> destroyBatch_;                              // kept for its capacity
+    std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
     std::vector<DelayedCall> delayed_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;

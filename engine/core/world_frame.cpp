@@ -162,6 +162,13 @@ void World::addSystem(WorldSystem* system) {
 
 void World::removeSystem(WorldSystem* system) { std::erase(systems_, system); }
 
+WorldSystem* World::own(std::unique_ptr<WorldSystem> system) {
+    WorldSystem* raw = system.get();
+    ownedSystems_.push_back(std::move(system));
+    addSystem(raw);
+    return raw;
+}
+
 // --- Timed sequences ---------------------------------------------------------------------------
 
 void World::startSequence(Component& owner, Sequence sequence, std::string_view name) {
@@ -175,6 +182,7 @@ void World::startSequence(Component& owner, Sequence sequence, std::string_view 
     h.promise().state = state.get();
     SequenceState* s = state.get();
     sequences_.push_back(std::move(state));
+    ++owner.sequenceCount_;
     s->running = true;
     s->leaf.resume();
     s->running = false;
@@ -184,6 +192,7 @@ void World::startSequence(Component& owner, Sequence sequence, std::string_view 
 }
 
 void World::stopSequences(const Component& owner, std::string_view name, bool all) {
+    if (owner.sequenceCount_ == 0) return;
     for (auto& s : sequences_) {
         if (!s || s->finished || s->owner != owner.id()) continue;
         if (!all && s->name != name) continue;
@@ -193,6 +202,7 @@ void World::stopSequences(const Component& owner, std::string_view name, bool al
 }
 
 bool World::isSequenceRunning(const Component& owner, std::string_view name) const {
+    if (owner.sequenceCount_ == 0) return false;
     for (const auto& s : sequences_)
         if (s && !s->finished && !s->stopRequested && s->owner == owner.id() && s->name == name) return true;
     return false;
@@ -219,30 +229,38 @@ void World::runSequences() {
         s->leaf.resume();
         s->running = false;
     }
-    // Sweep what finished or was stopped; dropping the state destroys its coroutine frames.
-    auto done = [](const std::unique_ptr<SequenceState>& s) { return s->finished || s->stopRequested; };
-    if (std::any_of(sequences_.begin(), sequences_.end(), done)) {
-        std::vector<std::unique_ptr<SequenceState>> keep;
-        keep.reserve(sequences_.size());
-        for (auto& s : sequences_) {
-            if (!done(s)) keep.push_back(std::move(s));
+    // Sweep what finished or was stopped. The states move aside first and are dropped after the
+    // compaction, so a coroutine frame's destructors never run while the list is being rearranged.
+    size_t out = 0;
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        std::unique_ptr<SequenceState>& s = sequences_[i];
+        if (s->finished || s->stopRequested) {
+            if (auto* owner = static_cast<Component*>(Object::find(s->owner))) --owner->sequenceCount_;
+            finishedSequences_.push_back(std::move(s));
+        } else {
+            if (out != i) sequences_[out] = std::move(s);
+            ++out;
         }
-        sequences_.swap(keep);
     }
+    sequences_.resize(out);
+    finishedSequences_.clear();
 }
 
 // --- Delayed calls -----------------------------------------------------------------------------
 
 void World::invokeLater(Component& owner, const OpInfo& op, float delay, float repeat) {
     delayed_.push_back({owner.id(), &op, clock_.time + std::max(0.0f, delay), repeat});
+    ++owner.invokeCount_;
 }
 
 void World::cancelInvokes(const Component& owner, std::string_view op, bool all) {
+    if (owner.invokeCount_ == 0) return;
     for (DelayedCall& d : delayed_)
         if (d.owner == owner.id() && (all || d.op->name == op)) d.cancelled = true;
 }
 
 bool World::isInvoking(const Component& owner, std::string_view op) const {
+    if (owner.invokeCount_ == 0) return false;
     for (const DelayedCall& d : delayed_)
         if (!d.cancelled && d.owner == owner.id() && d.op->name == op) return true;
     return false;
@@ -262,7 +280,11 @@ void World::runDelayedCalls() {
         else delayed_[i].cancelled = true;
         call.op->call(*c, {});
     }
-    std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled; });
+    std::erase_if(delayed_, [](const DelayedCall& d) {
+        if (!d.cancelled) return false;
+        if (auto* owner = static_cast<Component*>(Object::find(d.owner))) --owner->invokeCount_;
+        return true;
+    });
 }
 
 // --- Scene switching ---------------------------------------------------------------------------

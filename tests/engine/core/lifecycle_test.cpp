@@ -228,3 +228,55 @@ TEST(Lifecycle, PersistentObjectSurvivesSceneSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves its own root to the persistent scene while the scene is being created.
+class Keeper : public Component {
+public:
+    void onCreate() override { world().dontDestroyOnLoad(&gameObject()); }
+};
+SILK_COMPONENT(Keeper);
+
+class ActiveSeeker : public Component {
+public:
+    int seen = -1;
+    void onCreate() override { seen = static_cast<int>(world().findObjectsOfType<Recorder>().size()); }
+};
+SILK_COMPONENT(ActiveSeeker);
+
+TEST(Lifecycle, RootMovedAwayDuringCreationDoesNotSkipTheNext) {
+    World world;
+    auto scene = std::make_unique<Scene>("S");
+    auto a = std::make_unique<GameObject>("Keep");
+    a->addComponent<Keeper>();
+    auto b = std::make_unique<GameObject>("Next");
+    auto* r = b->addComponent<Recorder>();
+    r->label = "next";
+    scene->addRoot(std::move(a));
+    scene->addRoot(std::move(b));
+    gCalls.clear();
+    world.attachScene(std::move(scene));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"next.create", "next.enable"}));
+    gCalls.clear();
+}
+
+TEST(Lifecycle, ActiveSearchOnCreationSeesLaterRoots) {
+    World world;
+    auto scene = std::make_unique<Scene>("S");
+    auto a = std::make_unique<GameObject>("First");
+    auto* seeker = a->addComponent<ActiveSeeker>();
+    auto b = std::make_unique<GameObject>("Later");
+    b->addComponent<Recorder>();
+    auto c = std::make_unique<GameObject>("Hidden");
+    c->addComponent<Recorder>();
+    c->setActive(false);
+    scene->addRoot(std::move(a));
+    scene->addRoot(std::move(b));
+    scene->addRoot(std::move(c));
+    world.attachScene(std::move(scene));
+    EXPECT_EQ(seeker->seen, 1);
+    gCalls.clear();
+}
+
+}  // namespace
