@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     silk::GameHooks hooks;
-    hooks.firstScene = "Demo";
+    hooks.firstScene = "AppInit";
     silk::App app(options, hooks);
     return app.run();
 }
