@@ -58,7 +58,7 @@ void PhysicsWorld::Impl::collectEvents() {
         pairIndex.erase(pairKey(p.a, p.b));
         if (i + 1 != pairs.size()) {
             pairs[i] = pairs.back();
-            pairIndex[pairKey(pairs[i].a, pairs[i].b)] = uint32_t(i);
+            *pairIndex.find(pairKey(pairs[i].a, pairs[i].b)) = uint32_t(i);
         }
         pairs.pop_back();
     }
@@ -72,6 +72,14 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
     if (!predictive && !o0->isActive() && !o1->isActive()) return;
     bool trigger = o0->getUserIndex2() == kTriggerObject || o1->getUserIndex2() == kTriggerObject;
 
+    // Only a compound's side can differ from point to point.
+    auto fixedSide = [&](const btCollisionObject* o) {
+        if (o->getUserIndex2() != kBodyObject) return uint32_t(o->getUserIndex());
+        const Body& b = bodies[uint32_t(o->getUserIndex())];
+        return b.single ? b.single - 1 : kNoCollider;
+    };
+    const uint32_t fixed0 = fixedSide(o0), fixed1 = fixedSide(o1);
+
     PointGroup groups[4];
     int groupCount = 0;
     btScalar closest[4];
@@ -81,8 +89,8 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
         bool begins = predictive ? pushed : trigger ? pt.getDistance() < 0 : pt.getDistance() <= 0 || pushed;
         bool keeps = begins || (!predictive && pt.getDistance() <= kKeepTouching);
         if (!keeps) continue;
-        uint32_t c0 = colliderOf(o0, pt.m_index0, &pt.m_positionWorldOnA);
-        uint32_t c1 = colliderOf(o1, pt.m_index1, &pt.m_positionWorldOnB);
+        uint32_t c0 = fixed0 != kNoCollider ? fixed0 : colliderOf(o0, pt.m_index0, &pt.m_positionWorldOnA);
+        uint32_t c1 = fixed1 != kNoCollider ? fixed1 : colliderOf(o1, pt.m_index1, &pt.m_positionWorldOnB);
         if (c0 == kNoCollider || c1 == kNoCollider) continue;
         int g = 0;
         while (g < groupCount && (groups[g].c0 != c0 || groups[g].c1 != c1)) ++g;
@@ -101,10 +109,10 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
         uint64_t key = pairKey(group.c0, group.c1);
         const Collider& col0 = colliders[group.c0];
         const Collider& col1 = colliders[group.c1];
-        auto it = pairIndex.find(key);
+        uint32_t* found = pairIndex.find(key);
         Pair* pair = nullptr;
-        if (it != pairIndex.end()) {
-            Pair& p = pairs[it->second];
+        if (found) {
+            Pair& p = pairs[*found];
             bool current = p.epochA == colliders[p.a].epoch && p.epochB == colliders[p.b].epoch;
             if (current) {
                 if (p.lastSeen == stepIndex) continue;  // already counted through another manifold
@@ -120,7 +128,7 @@ void PhysicsWorld::Impl::processManifold(const btPersistentManifold* m, bool pre
             pair = &p;  // an old pair of colliders that have since been reset: start it again
         } else {
             if (!group.begins) continue;
-            pairIndex.emplace(key, uint32_t(pairs.size()));
+            pairIndex.insert(key, uint32_t(pairs.size()));
             pair = &pairs.emplace_back();
         }
 

@@ -15,13 +15,13 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/pair_table.h"
 #include "engine/physics/physics_world.h"
 
 namespace silk {
@@ -145,7 +145,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<Body> bodies;
     std::vector<uint32_t> freeBodies;
-    std::deque<Collider> colliders;
+    std::vector<Collider> colliders;  // hold no reference to one across a createCollider
     std::vector<uint32_t> freeColliders;
     std::vector<Joint> joints;
     std::vector<uint32_t> freeJoints;
@@ -155,7 +155,7 @@ struct PhysicsWorld::Impl {
     uint64_t stepIndex = 0;
     float lastDt = 0;
     std::vector<Pair> pairs;
-    std::unordered_map<uint64_t, uint32_t> pairIndex;
+    PairTable pairIndex;  // pairKey -> index in pairs
     std::vector<ContactEvent> events;
     std::vector<std::array<uint32_t, 2>> eventEpochs;
     size_t eventCursor = 0;
