@@ -68,8 +68,10 @@ TEST_F(Body, AngularVelocityIsInDegreesAndRotationCanBeFrozen) {
     world.setAngularVelocity(spinner, {0, 90, 0});
     run(50);
     EXPECT_NEAR(world.angularVelocity(spinner).y, 90.0f, 1e-3f);
+    // A second at +90 degrees a second about +Y is the rotation euler(0, 90, 0): forward turns right.
     Vector3 forward = world.rotation(spinner) * Vector3::forward();
-    EXPECT_NEAR(Vector3::angle(forward, Vector3::forward()), 90.0f, 0.5f);
+    EXPECT_LT(Vector3::distance(forward, Vector3::right()), 0.01f);
+    EXPECT_LT(Quaternion::angle(world.rotation(spinner), Quaternion::euler(0, 90, 0)), 0.5f);
 
     BodyHandle locked = ball(false, {5, 0, 0});
     world.setConstraints(locked, kFreezeRotation);
@@ -78,6 +80,26 @@ TEST_F(Body, AngularVelocityIsInDegreesAndRotationCanBeFrozen) {
     step();
     EXPECT_NEAR(world.angularVelocity(locked).length(), 0.0f, 1e-6f);
     EXPECT_NEAR(world.velocity(locked).z, 5.0f, 1e-4f);  // the push still moves it
+}
+
+TEST_F(Body, RotationMeansTheSameToCollidersAsToOurMath) {
+    // A rod 4 m long on its own Z, turned by yaw 90: our rotation puts its length along world X.
+    BodyDesc d;
+    d.useGravity = false;
+    d.rotation = Quaternion::euler(0, 90, 0);
+    BodyHandle b = world.createBody(d);
+    ColliderDesc rod;
+    rod.shape = ColliderShape::box({0.2f, 0.2f, 4}, {0, 0, 1});
+    rod.body = b;
+    world.createCollider(rod);
+    auto alongX = world.raycast({-10, 0, 0}, {1, 0, 0}, 20);
+    ASSERT_TRUE(alongX);
+    EXPECT_NEAR(alongX->point.x, (d.rotation * Vector3{0, 0, 1}).x - 2, 5e-3f);  // centre (1, 0, 0), half 2
+    auto alongZ = world.raycast({1, 0, -10}, {0, 0, 1}, 20);
+    ASSERT_TRUE(alongZ);
+    EXPECT_NEAR(alongZ->point.z, -0.1f, 5e-3f);
+    // Read back, the pose is the one given.
+    EXPECT_LT(Quaternion::angle(world.rotation(b), d.rotation), 0.01f);
 }
 
 TEST_F(Body, OffCentrePushSpinsTheBody) {

@@ -130,6 +130,21 @@ TEST_F(Colliders, AttachDetachAndRemovingTheBodyLeaveAStaticCollider) {
     EXPECT_TRUE(hit->body.isNull());
 }
 
+TEST_F(Colliders, BoxLandsOnAStaticMesh) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    ColliderShape floor = ColliderShape::triangleMesh(mesh);
+    floor.scale = {2, 1, 2};
+    ColliderHandle ground = addStatic({0, 1, 0}, floor);
+    BodyHandle b = addBody({8, 3, 0}, ColliderShape::box({1, 1, 1}));  // over the scaled part
+    auto events = run(100);
+    ASSERT_EQ(count(events, ContactEventType::CollisionEnter), 1);
+    EXPECT_EQ(events[0].colliderB, ground);
+    EXPECT_NEAR(events[0].contacts[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(world.position(b).y, 1.5f, 0.03f);
+}
+
 TEST_F(Colliders, BadShapesAreRefusedWithAReason) {
     BodyHandle b = world.createBody(BodyDesc{});
     auto mesh = std::make_shared<TriangleMesh>();

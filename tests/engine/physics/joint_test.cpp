@@ -57,6 +57,34 @@ TEST_F(Joints, DamperSettlesTheBodiesAtTheRestDistance) {
     EXPECT_NEAR(world.velocity(a).length(), 0.0f, 0.01f);
 }
 
+TEST_F(Joints, SpringActsOnlyOutsideItsDistanceRange) {
+    world.setGravity({0, 0, 0});
+    struct Case {
+        float start;
+        float low, high;  // where it ends up
+    };
+    // Range [1, 3]. Inside it nothing pulls; pushed back in, a pair may drift on inside the range.
+    const Case cases[] = {{2.0f, 2.0f, 2.0f}, {4.0f, 1.0f, 3.02f}, {0.6f, 0.98f, 3.0f}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        BodyHandle a = ball({0, 0, z}, 0.1f), b = ball({c.start, 0, z}, 0.1f);
+        z += 5;
+        SpringJointDesc d;
+        d.body = a;
+        d.connectedBody = b;
+        d.autoConfigureConnectedAnchor = false;
+        d.spring = 40;
+        d.damper = 8;
+        d.minDistance = 1;
+        d.maxDistance = 3;
+        world.createSpringJoint(d);
+        run(300);
+        EXPECT_GE(gap(a, b), c.low - 1e-4f);
+        EXPECT_LE(gap(a, b), c.high + 1e-4f);
+    }
+}
+
 TEST_F(Joints, StiffSpringOnLightBodiesStaysStable) {
     world.setGravity({0, 0, 0});
     BodyHandle a = ball({-1, 0, 0}, 0.05f), b = ball({1, 0, 0}, 0.05f);
