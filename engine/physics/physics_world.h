@@ -12,7 +12,9 @@
 //    to a body (dynamic or kinematic). Colliders of one body never meet each other.
 //  - CollisionEnter/Exit when two solid colliders start/stop touching. TriggerEnter on the first step
 //    a pair overlaps, TriggerStay on every step it overlaps (the first one included, after the
-//    enter), TriggerExit on the first step it no longer does.
+//    enter), TriggerExit on the first step it no longer does. Overlaps are found from the poses at
+//    the start of a step, so a pair that first meets during a step is reported after the next one
+//    (a contact that stops a body, fast or slow, is reported on the step of the impact).
 //  - Sleeping bodies keep their contacts: nothing exits because a body fell asleep, and anything that
 //    moves, resizes, disables or removes a collider wakes the bodies around it.
 //  - Disabling, removing or re-attaching a collider (or removing its body, or turning it from solid to
@@ -132,6 +134,7 @@ public:
     std::span<const BodyPose> movedBodies() const;
 
     // ---- queries (see the world as of the last step and any change since)
+    // A ray does not see a collider it starts inside; mesh colliders are seen from both sides.
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                       LayerMask mask = kAllLayers, TriggerQuery triggers = TriggerQuery::Ignore) const;
     // Every collider along the ray, nearest first.

@@ -224,7 +224,4 @@ struct PhysicsWorld::Impl {
     }
 };
 
-// Two colliders touching share the mean of their friction and of their bounciness.
-btScalar combineMaterial(const btCollisionObject* a, const btCollisionObject* b);
-
 }  // namespace silk
