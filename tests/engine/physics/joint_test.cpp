@@ -112,6 +112,28 @@ TEST_F(Joints, NoConnectedBodyTiesToTheWorldPoint) {
     EXPECT_NEAR(world.position(hanging).x, 0.0f, 1e-4f);
 }
 
+TEST_F(Joints, MovingTheOtherEndWakesASleepingBody) {
+    BodyHandle hook = addBody({0, 5, 0}, ColliderShape::sphere(0.1f), 0, true);
+    BodyHandle weight = ball({0, 4, 0});
+    SpringJointDesc d;
+    d.body = weight;
+    d.connectedBody = hook;
+    d.spring = 200;
+    d.damper = 30;
+    world.createSpringJoint(d);
+    run(300);
+    ASSERT_TRUE(world.isSleeping(weight));
+    float restY = world.position(weight).y;
+    for (int i = 1; i <= 100; ++i) {
+        world.moveTo(hook, {i * 0.03f, 5, 0}, {});
+        step();
+    }
+    EXPECT_FALSE(world.isSleeping(weight));
+    run(200);
+    EXPECT_NEAR(world.position(weight).x, 3.0f, 0.05f);
+    EXPECT_NEAR(world.position(weight).y, restY, 0.05f);
+}
+
 TEST_F(Joints, AutomaticConnectedAnchorKeepsTheStartingDistance) {
     world.setGravity({0, 0, 0});
     BodyHandle a = ball({0, 0, 0}), b = ball({3, 0, 0});
