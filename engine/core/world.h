@@ -134,6 +134,12 @@ public:
     void addSystem(WorldSystem* system);
     // Adds a system the world owns: it lives until the world's scenes are torn down, then goes.
     WorldSystem* own(std::unique_ptr<WorldSystem> system);
+    // The first system of a type, or null. A handful of systems: a short walk.
+    template <class T> T* findSystem() const {
+        for (WorldSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
     void removeSystem(WorldSystem* system);
 
     Clock& clock() { return clock_; }

@@ -9,77 +9,21 @@
 
 namespace silk {
 
-// The world owns no systems, so the registry keeps the ones it installed, and a listener on the world's
-// unload event tells it when the world goes: the listener (and the watch it holds) dies with the world.
-struct InputWorldWatch {
-    Input* system = nullptr;
-    bool armed = true;
-    ~InputWorldWatch();
-};
-
-struct InputRegistry {
-    struct Entry {
-        const World* world;
-        Input* system;
-        std::unique_ptr<Input> owned;
-    };
-    static std::vector<Entry>& entries() {
-        static std::vector<Entry> list;
-        return list;
-    }
-    static void worldGone(Input* system) {
-        system->world_ = nullptr;
-        std::unique_ptr<Input> dying;
-        auto& list = entries();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->system == system) {
-                dying = std::move(it->owned);
-                list.erase(it);
-                break;
-            }
-    }
-    static void forget(const Input* system) {
-        std::erase_if(entries(), [system](const Entry& e) { return e.system == system && !e.owned; });
-    }
-};
-
-InputWorldWatch::~InputWorldWatch() {
-    if (armed && system) InputRegistry::worldGone(system);
-}
-
 Input::Input(World& world) : world_(&world) {
     if (find(world)) log::warning("a second input system was added to the same world; Input::of still answers the first");
     world.addSystem(this);
-    InputRegistry::entries().push_back({&world, this, nullptr});
-    auto watch = std::make_shared<InputWorldWatch>();
-    watch->system = this;
-    watch_ = watch;
-    watchListener_ = world.sceneUnloaded.addListener([watch](Scene&) { (void)watch; });
 }
 
 Input::~Input() {
     script_.reset();
-    if (world_) {
-        if (auto w = watch_.lock()) w->armed = false;
-        world_->sceneUnloaded.removeListener(watchListener_);
-        world_->removeSystem(this);
-    }
-    InputRegistry::forget(this);
+    if (world_) world_->removeSystem(this);
 }
 
-Input* Input::find(const World& world) {
-    for (auto& e : InputRegistry::entries())
-        if (e.world == &world) return e.system;
-    return nullptr;
-}
+Input* Input::find(const World& world) { return world.findSystem<Input>(); }
 
 Input& Input::of(World& world) {
-    if (Input* in = find(world)) return *in;
-    auto owned = std::make_unique<Input>(world);
-    Input* in = owned.get();
-    for (auto& e : InputRegistry::entries())
-        if (e.system == in) e.owned = std::move(owned);
-    return *in;
+    if (Input* t = find(world)) return *t;
+    return static_cast<Input&>(*world.own(std::make_unique<Input>(world)));
 }
 
 ScriptedInput& Input::script() {

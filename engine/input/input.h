@@ -121,7 +121,6 @@ public:
     void input() override;
 
 private:
-    friend struct InputRegistry;
     struct Event {
         enum Kind : uint8_t { Down, Move, Up, UpInPlace, Text, KeyDown, KeyUp, Joystick, JoystickOff } kind;
         int finger = 0;
@@ -149,8 +148,6 @@ private:
     Vector2 joystick_;
     int width_ = 1080, height_ = 1920;
     std::function<bool(Vector2)> uiHitTest_;
-    std::weak_ptr<struct InputWorldWatch> watch_;
-    int watchListener_ = 0;
 };
 
 // Reading input through the current world (installing its input system when it has none). With no world

@@ -13,76 +13,20 @@ namespace {
 constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
-// The world owns no systems, so the registry keeps the ones it installed, and a listener on the world's
-// unload event tells it when the world goes: the listener (and the watch it holds) dies with the world.
-struct TweenWorldWatch {
-    Tweens* system = nullptr;
-    bool armed = true;
-    ~TweenWorldWatch();
-};
-
-struct TweenRegistry {
-    struct Entry {
-        const World* world;
-        Tweens* system;
-        std::unique_ptr<Tweens> owned;
-    };
-    static std::vector<Entry>& entries() {
-        static std::vector<Entry> list;
-        return list;
-    }
-    static void worldGone(Tweens* system) {
-        system->world_ = nullptr;
-        std::unique_ptr<Tweens> dying;
-        auto& list = entries();
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it->system == system) {
-                dying = std::move(it->owned);
-                list.erase(it);
-                break;
-            }
-    }
-    static void forget(const Tweens* system) {
-        std::erase_if(entries(), [system](const Entry& e) { return e.system == system && !e.owned; });
-    }
-};
-
-TweenWorldWatch::~TweenWorldWatch() {
-    if (armed && system) TweenRegistry::worldGone(system);
-}
-
 Tweens::Tweens(World& world) : world_(&world) {
     if (find(world)) log::warning("a second tween system was added to the same world; Tweens::of still answers the first");
     world.addSystem(this);
-    TweenRegistry::entries().push_back({&world, this, nullptr});
-    auto watch = std::make_shared<TweenWorldWatch>();
-    watch->system = this;
-    watch_ = watch;
-    watchListener_ = world.sceneUnloaded.addListener([watch](Scene&) { (void)watch; });
 }
 
 Tweens::~Tweens() {
-    if (world_) {
-        if (auto w = watch_.lock()) w->armed = false;
-        world_->sceneUnloaded.removeListener(watchListener_);
-        world_->removeSystem(this);
-    }
-    TweenRegistry::forget(this);
+    if (world_) world_->removeSystem(this);
 }
 
-Tweens* Tweens::find(const World& world) {
-    for (auto& e : TweenRegistry::entries())
-        if (e.world == &world) return e.system;
-    return nullptr;
-}
+Tweens* Tweens::find(const World& world) { return world.findSystem<Tweens>(); }
 
 Tweens& Tweens::of(World& world) {
     if (Tweens* t = find(world)) return *t;
-    auto owned = std::make_unique<Tweens>(world);
-    Tweens* t = owned.get();
-    for (auto& e : TweenRegistry::entries())
-        if (e.system == t) e.owned = std::move(owned);
-    return *t;
+    return static_cast<Tweens&>(*world.own(std::make_unique<Tweens>(world)));
 }
 
 Tweens::Chunk::Chunk() {

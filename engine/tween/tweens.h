@@ -124,7 +124,6 @@ public:
 
 private:
     friend class Tween;
-    friend struct TweenRegistry;
     enum class Channel : uint8_t { Position, LocalPosition, Rotation, LocalRotation, LocalScale, Custom };
     enum class State : uint8_t { Free, Live, Dead };
 
@@ -176,8 +175,6 @@ private:
     std::vector<uint32_t> active_;     // in start order
     int busy_ = 0;                     // inside a pass over active_: sweeping waits
     bool dirty_ = false;               // something died since the last sweep
-    std::weak_ptr<struct TweenWorldWatch> watch_;
-    int watchListener_ = 0;
 };
 
 // The same, through the target's world (transform tweens) or the current world (value tweens). Without
