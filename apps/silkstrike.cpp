@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "engine/app/app.h"
+#include "game/core/autoplay.h"
 
 int main(int argc, char** argv) {
     silk::AppOptions options;
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     }
     silk::GameHooks hooks;
     hooks.firstScene = "AppInit";
+    hooks.autoplay = [](silk::App& app) { return Autoplay::instance().step(app); };
     silk::App app(options, hooks);
     return app.run();
 }

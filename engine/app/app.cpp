@@ -144,10 +144,16 @@ int App::runHeadless() {
     const double limit = options_.autoplay ? 30 * 60.0 : (scripted ? 24 * 3600.0 : 10.0);
     long frames = 0;
     bool autoplayDone = !options_.autoplay || !hooks_.autoplay;
+    bool autoplayFailed = false;
     while (true) {
         script_->beforeFrame();
         if (script_->failed()) return 1;
-        if (!autoplayDone && script_->idle()) autoplayDone = !hooks_.autoplay(*this);
+        if (!autoplayDone && script_->idle()) {
+            AutoplayStep step = hooks_.autoplay(*this);
+            autoplayDone = step != AutoplayStep::Continue;
+            autoplayFailed = step == AutoplayStep::Failed;
+            if (autoplayFailed) break;
+        }
         world_->frame(kHeadlessFrame);
         ++frames;
         if (world_->quitRequested()) break;
@@ -163,7 +169,7 @@ int App::runHeadless() {
         }
     }
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
-    return script_->failed() ? 1 : 0;
+    return script_->failed() || autoplayFailed ? 1 : 0;
 }
 
 }  // namespace silk

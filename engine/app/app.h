@@ -30,14 +30,16 @@ struct AppOptions {
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 const char* appUsage();
 
+enum class AutoplayStep { Continue, Done, Failed };
+
 // What the game plugs into the app.
 struct GameHooks {
     std::string firstScene;
     // After the world and the engine systems exist, before the first scene loads.
     std::function<void(class App&)> setup;
     // Before each frame while --autoplay is on: the built-in player looks at the world and queues
-    // script commands. Returns false once it has nothing more to do (the run then ends).
-    std::function<bool(class App&)> autoplay;
+    // script commands. Done or Failed ends the run (Failed with a non-zero exit code).
+    std::function<AutoplayStep(class App&)> autoplay;
 };
 
 class App {
