@@ -11,6 +11,10 @@
 //
 // A sequence runs synchronously up to its first wait when started. An exception thrown inside one is
 // logged and ends that sequence only.
+//
+// GCC 12 mishandles a lambda written inside a co_await expression that captures a local BY VALUE (the
+// local is destroyed early). Capture `this` or locals by reference there, or name the lambda first:
+//   auto ready = [request] { return request->done(); };   co_await Until(ready);
 
 #include <coroutine>
 #include <cstdint>

@@ -1,0 +1,75 @@
+#include "game/platform/server_switch.h"
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/http.h"
+#include "engine/platform/settings.h"
+
+SILK_COMPONENT(ServerSwitch);
+
+silk::Ref<ServerSwitch> ServerSwitch::Instance;
+
+void ServerSwitch::describe(silk::Describe<ServerSwitch>& d) {
+    d.field("url", &ServerSwitch::url);
+    d.field("RNManager", &ServerSwitch::RNManager);
+}
+
+void ServerSwitch::onCreate() {
+    if (Instance) {
+        duplicate_ = true;
+        world().destroy(&gameObject());
+        return;
+    }
+    Instance = silk::Ref<ServerSwitch>(this);
+    world().dontDestroyOnLoad(&gameObject());
+}
+
+void ServerSwitch::onDestroy() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+void ServerSwitch::onStart() {
+    if (duplicate_) return;
+    std::string address = silk::Settings::instance().getString(kUrlSetting, url);
+    startSequence(fetch(address), "fetch");
+}
+
+bool ServerSwitch::wantsRealName(const std::string& body, nlohmann::json& parsed) {
+    std::string error;
+    std::optional<nlohmann::json> doc = silk::http::parseJson(body, &error);
+    if (!doc) {
+        silk::log::error("ServerSwitch: the remote configuration is not JSON: ", error);
+        return false;
+    }
+    parsed = *doc;
+    if (!parsed.is_object() || !parsed.contains("RealName")) {
+        silk::log::error("ServerSwitch: the remote configuration has no \"RealName\"");
+        return false;
+    }
+    const nlohmann::json& v = parsed["RealName"];
+    // The text form of the member: the string "1" or the whole number 1.
+    if (v.is_string()) return v.get<std::string>() == "1";
+    if (v.is_number_integer() || v.is_number_unsigned()) return v.get<long long>() == 1;
+    return false;
+}
+
+silk::Sequence ServerSwitch::fetch(std::string address) {
+    if (address.empty()) {
+        silk::log::error("ServerSwitch: no remote configuration address is set");
+        co_return;
+    }
+    auto request = std::make_shared<silk::http::Pending>(address, std::chrono::milliseconds(kTimeoutMs));
+    auto finished = [request] { return request->done(); };
+    co_await silk::Until(finished);
+    const silk::http::Response& response = request->response();
+    if (!response.ok()) {
+        silk::log::error("ServerSwitch: ", response.error);
+        co_return;
+    }
+    if (wantsRealName(response.body, ServerConfig)) {
+        if (silk::GameObject* rn = RNManager.get()) rn->setActive(true);
+        else silk::log::error("ServerSwitch: the real-name check is asked for but RNManager is not set");
+    }
+}

@@ -1,0 +1,3 @@
+#include "game/platform/splash.h"
+
+SILK_COMPONENT(Splash);
