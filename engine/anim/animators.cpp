@@ -1,0 +1,49 @@
+// The animator system: its place on a world, the shared library and the per-frame step.
+#include "engine/anim/animators.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/data/assets.h"
+
+namespace silk {
+
+Animators::Animators(World& world) : world_(&world) {
+    if (find(world)) log::warning("a second animator system was added to the same world; animators would step twice");
+    world.addSystem(this);
+}
+
+Animators::~Animators() {
+    if (world_) world_->removeSystem(this);
+}
+
+Animators* Animators::find(const World& world) { return world.findSystem<Animators>(); }
+
+Animators& Animators::of(World& world) {
+    if (Animators* a = find(world)) return *a;
+    return static_cast<Animators&>(*world.own(std::make_unique<Animators>(world)));
+}
+
+const std::shared_ptr<const AnimationLibrary>& Animators::sharedLibrary() {
+    static const std::shared_ptr<const AnimationLibrary> library = [] {
+        auto lib = std::make_shared<AnimationLibrary>();
+        // A bad file is reported by the library and left out; the rest still plays.
+        lib->loadAll(assets::directory());
+        return std::shared_ptr<const AnimationLibrary>(std::move(lib));
+    }();
+    return library;
+}
+
+void Animators::animate(float dt) {
+    const TypeInfo& type = TypeInfo::of<Animator>();
+    // Animators made during the pass (an event instantiating a template) wait for the next frame. The
+    // list is fetched again each time because any new component type may move the index's storage.
+    const size_t n = world_->index(type).size();
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<Component*>& list = world_->index(type);
+        if (i >= list.size()) break;
+        auto* animator = static_cast<Animator*>(list[i]);
+        if (animator->isActiveAndEnabled()) animator->step(dt);
+    }
+}
+
+}  // namespace silk

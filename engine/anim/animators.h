@@ -1,0 +1,41 @@
+#pragma once
+// Steps every enabled Animator of a world in the animate phase (after the timed sequences, before the
+// late calls, so cameras follow the animated pose). Animators install it on their world when first
+// created; it walks the world's per-type list of animators, never the scene.
+//
+// Controllers, rigs and clips come from one animation library. By default that is the library of the
+// asset folder, read once per process on first use; a test or tool can give a world its own library,
+// before its animators set up (they read the library once).
+
+#include <memory>
+
+#include "engine/anim/library.h"
+#include "engine/core/world.h"
+
+namespace silk {
+
+class Animators final : public WorldSystem {
+public:
+    explicit Animators(World& world);
+    ~Animators() override;
+    Animators(const Animators&) = delete;
+    Animators& operator=(const Animators&) = delete;
+
+    // The world's animator system, installed (and owned until the world goes) on first use.
+    static Animators& of(World& world);
+    static Animators* find(const World& world);
+
+    // Everything under the asset folder's rigs/, clips/ and controllers/, read on the first call.
+    static const std::shared_ptr<const AnimationLibrary>& sharedLibrary();
+
+    const AnimationLibrary& library() const { return library_ ? *library_ : *sharedLibrary(); }
+    void setLibrary(std::shared_ptr<const AnimationLibrary> library) { library_ = std::move(library); }
+
+    void animate(float dt) override;
+
+private:
+    World* world_;
+    std::shared_ptr<const AnimationLibrary> library_;
+};
+
+}  // namespace silk
