@@ -27,7 +27,7 @@ TEST_F(AnimatorErrors, ABadSetUpIsOneErrorAndTheAnimatorStaysStill) {
         "layers": [ { "name": "base", "default": "a", "states": [ { "name": "a" } ] } ] })");
     addController("strange", R"({ "skeleton": "strange",
         "layers": [ { "name": "base", "default": "a", "states": [ { "name": "a" } ] } ] })");
-    ASSERT_TRUE(lib->addOverride("lonely_swap", R"({ "controller": "strange", "clips": {} })", "lonely_swap.override.json"));
+    ASSERT_TRUE(lib->addOverride("strange_swap", R"({ "controller": "strange", "clips": {} })", "strange_swap.override.json"));
     struct Case {
         const char* controller;
         const char* rig;
@@ -42,7 +42,7 @@ TEST_F(AnimatorErrors, ABadSetUpIsOneErrorAndTheAnimatorStaysStill) {
         {"twins", "", "", "rigs twin_a, twin_b share skeleton 'twin'", false},
         {"strange", "", "", "no rig has skeleton 'strange'", false},
         {"pose", "tiny", "nope", "unknown override controller 'nope'", true},
-        {"pose", "tiny", "lonely_swap", "is made for controller 'strange', not 'pose'", true},
+        {"pose", "tiny", "strange_swap", "is made for controller 'strange', not 'pose'", true},
     };
     for (const Case& c : cases) {
         log::Capture logs;
