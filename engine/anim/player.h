@@ -140,6 +140,7 @@ private:
     bool rootMotion_ = false;
     Pose bind_;
     Pose pose_;
+    Pose scratchResult_, scratchFrom_;
     std::vector<FiredEvent> events_;
     RootMotion rootDelta_;
     std::unordered_map<const Clip*, Binding> bindings_;

@@ -100,12 +100,15 @@ void AnimationPlayer::evaluate() {
         if (run.cur.state < 0) continue;
         bool additive = controller_->layers[li].blend == LayerBlend::Additive;
         // Like bones, root motion a state's clip does not have shows through from the layers below.
-        Pose result = pose_;
+        // Scratch poses are members so their storage is reused frame after frame.
+        Pose& result = scratchResult_;
+        result = pose_;
         apply(li, run.cur, result);
         bool movesRoot = run.cur.hasRoot;
         RootMotion motion = run.cur.hasRoot ? run.cur.delta : rootDelta_;
         if (run.fading) {
-            Pose from = pose_;
+            Pose& from = scratchFrom_;
+            from = pose_;
             RootMotion fromMotion = rootDelta_;
             if (run.srcFrozen) {
                 from = run.frozen;

@@ -33,6 +33,8 @@ void Sequence::promise_type::unhandled_exception() {
 
 // --- The frame ---------------------------------------------------------------------------------
 
+// Systems run by index: one may be installed from inside a hook (the first animator created by an
+// event), and it joins the following phases of the same frame.
 void World::frame(float dt) {
     Clock& c = clock_;
     c.unscaledDeltaTime = dt;
@@ -43,7 +45,7 @@ void World::frame(float dt) {
     ++iterating_;
 
     // 1. Messages queued by the Android side, delivered on the main thread.
-    for (WorldSystem* s : systems_) s->frameStart();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
 
     // 2. Physics at the fixed step: step calls, simulate, then contact and trigger calls.
     c.accumulator += c.deltaTime;
@@ -53,13 +55,13 @@ void World::frame(float dt) {
         c.fixedTime += c.fixedDeltaTime;
         flushStarts();
         runCalls(fixedList_, &Component::onFixedStep);
-        for (WorldSystem* s : systems_) s->physicsStep(c.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(c.fixedDeltaTime);
         c.inFixedStep = false;
     }
     if (fixedDirty_) compact(fixedList_, &Component::fixedSlot_);
 
     // 3. Input for this frame.
-    for (WorldSystem* s : systems_) s->input();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
 
     // 4. Frame calls, after every pending start.
     flushStarts();
@@ -70,18 +72,18 @@ void World::frame(float dt) {
     runDelayedCalls();
 
     // 6. Tweens and animation.
-    for (WorldSystem* s : systems_) s->animate(c.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(c.deltaTime);
 
     // 7. Late calls (cameras following what moved this frame).
     runCalls(lateList_, &Component::onLateFrame);
 
     // 8. Rendering.
-    for (WorldSystem* s : systems_) s->render();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
 
     --iterating_;
     // 9. End of frame: destruction, then scene switches.
     endOfFrame();
-    for (WorldSystem* s : systems_) s->frameEnd();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 }
 
 void World::flushStarts() {
