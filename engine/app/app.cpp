@@ -1,12 +1,20 @@
 #include "engine/app/app.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include <SDL2/SDL.h>
+
+#include "engine/app/render_commands.h"
+#include "engine/app/window.h"
+#include "engine/app/window_loop.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/render_system.h"
 
 namespace silk {
 
@@ -89,14 +97,17 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     platform_->addScriptCommands(*script_);
+    addRenderCommands(*script_);
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
 App::~App() {
     script_.reset();
     platform_.reset();
+    // The world's renderer frees its GL objects while the window's context still exists.
     world_.reset();
     services_.clear();
+    window_.reset();
     log::setFile("");
 }
 
@@ -118,7 +129,36 @@ bool App::loadFirstScene() {
     return true;
 }
 
+bool App::openWindow(bool offscreen) {
+    WindowConfig config;
+    config.offscreen = offscreen;
+    config.fullscreen = options_.fullscreen && !offscreen;
+    std::unique_ptr<Window> window = Window::open(config);
+    if (!window) return false;
+    std::unique_ptr<GlRenderer> gl = GlRenderer::create();
+    if (!gl) return false;
+    gl->setTargetSize(window->width(), window->height());
+    Input::of(*world_).setScreenSize(window->width(), window->height());
+    RenderSystem::install(*world_, std::move(gl));
+    window_ = std::move(window);
+    return true;
+}
+
 int App::run() {
+    // The renderer comes first: game set-up and the first scene's creation calls may already use it.
+    if (!options_.screenshot.empty()) {
+        if (!openWindow(true)) {
+            log::error("--screenshot: cannot render off-screen (no GL context); no picture written");
+            return 1;
+        }
+    } else if (!options_.headless && !openWindow(false)) {
+        log::error("no display to open a window on (or GL does not start there); running headless instead");
+    }
+    if (!window_) {
+        // Headless: the null renderer, on the screen input assumes, so projections and taps agree.
+        Input& in = Input::of(*world_);
+        RenderSystem::install(*world_, nullptr).renderer().setTargetSize(in.screenWidth(), in.screenHeight());
+    }
     for (const std::string& kv : options_.android) {
         std::string error;
         if (!platform_->apply(kv, error)) {
@@ -135,6 +175,8 @@ int App::run() {
         }
     }
     if (!loadFirstScene()) return 1;
+    if (!options_.screenshot.empty()) return runScreenshot();
+    if (window_) return runWindow();
     return runHeadless();
 }
 
@@ -170,6 +212,74 @@ int App::runHeadless() {
     }
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
     return script_->failed() || autoplayFailed ? 1 : 0;
+}
+
+// Script and autoplay before a frame of the window and screenshot loops: false when the run must end
+// (the exit code set).
+bool App::prepareFrame(AutoplayState& play, int& code) {
+    script_->beforeFrame();
+    if (script_->failed()) return code = 1, false;
+    if (!play.done && script_->idle()) {
+        AutoplayStep step = hooks_.autoplay(*this);
+        play.done = step != AutoplayStep::Continue;
+        if (step == AutoplayStep::Failed) return code = 1, false;
+    }
+    return true;
+}
+
+int App::runScreenshot() {
+    // Fixed frames, as headless, so the same scene gives the same picture every time.
+    const long frames = std::lround(kScreenshotAfter / kHeadlessFrame);
+    RenderSystem& rs = RenderSystem::of(*world_);
+    bool written = false;
+    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
+    int code = 0;
+    for (long i = 0; i < frames; ++i) {
+        if (!prepareFrame(play, code)) return code;
+        bool last = i == frames - 1 || world_->quitRequested();
+        if (last) rs.requestScreenshot(options_.screenshot, [&written](bool ok) { written = ok; });
+        world_->frame(kHeadlessFrame);
+        window_->swap();
+        if (last) break;
+    }
+    log::info("ran ", world_->clock().frameCount, " frames, ", world_->clock().unscaledTime, " s, for the screenshot");
+    return written ? 0 : 1;
+}
+
+int App::runWindow() {
+    Input& in = Input::of(*world_);
+    WindowEvents events(*world_, in);
+    // On a phone the app may be stopped right after this; the pause (and the save it triggers) must
+    // happen inside the notification.
+    window_->setBackgroundHandler([&events](bool background) { events.setAway(background); });
+    const bool scripted = !options_.script.empty();
+    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
+    std::vector<WindowEvent> pending;
+    FrameClock clock;
+    long frames = 0;
+    int code = 0;
+    while (true) {
+        window_->pump(pending);
+        for (const WindowEvent& e : pending) events.apply(e);
+        if (world_->quitRequested()) break;
+        if (events.away()) {
+            // Nothing runs while the app is away; the first frame back is not one long frame.
+            SDL_Delay(50);
+            clock.reset();
+            continue;
+        }
+        if (!prepareFrame(play, code)) break;
+        world_->frame(clock.tick());
+        window_->swap();
+        ++frames;
+        if (world_->quitRequested()) break;
+        if (options_.frames >= 0 && frames >= options_.frames) break;
+        if (scripted && script_->idle() && play.done) break;
+        if (!scripted && options_.autoplay && play.done && script_->idle()) break;
+    }
+    window_->setBackgroundHandler({});
+    log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
+    return code;
 }
 
 }  // namespace silk

@@ -12,6 +12,8 @@
 
 namespace silk {
 
+class Window;
+
 struct AppOptions {
     bool headless = false;
     bool autoplay = false;
@@ -58,10 +60,24 @@ public:
     void keep(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
 
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    // --screenshot: the scene runs this long (at the headless frame time) before the picture is taken.
+    static constexpr float kScreenshotAfter = 2.0f;
+
+    // The window (a hidden one for --screenshot), or null when running headless.
+    Window* window() const { return window_.get(); }
 
 private:
     bool loadFirstScene();
+    // A window (or a hidden surface) with a GL renderer installed in the world; false, with the reason
+    // logged, when there is no display or GL does not start.
+    bool openWindow(bool offscreen);
     int runHeadless();
+    int runWindow();
+    int runScreenshot();
+    struct AutoplayState {
+        bool done = true;
+    };
+    bool prepareFrame(AutoplayState& play, int& code);
 
     AppOptions options_;
     GameHooks hooks_;
@@ -70,6 +86,7 @@ private:
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
+    std::unique_ptr<Window> window_;
 };
 
 }  // namespace silk

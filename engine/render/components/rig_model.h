@@ -1,0 +1,102 @@
+#pragma once
+// A figure built from a rig file (assets/rigs/<rig>.json): its bones become child objects named as the
+// bones, posed at the bind pose (an animator finds them by name and writes their local poses), and its
+// parts become objects under their bones with mesh renderers, each wearing the material of its slot.
+// Optional part groups (a costume's extra pieces) are shown only while switched on.
+//
+//   model->setSlotMaterial("suit", noirSuit);     // one slot
+//   model->setMaterial(deadMaterial);              // every slot
+//   model->setGroupVisible("noir", true);
+//   GameObject* hand = model->bone("hand_r");
+//
+// Objects named in `attachments` are moved under a bone when the figure is built, keeping the local
+// placement the scene gave them (a web's start point in the hand). Disabling the component hides the
+// whole figure.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/render/components/material_asset.h"
+
+namespace silk {
+
+class Rig;
+class MeshRenderer;
+
+struct RigSlotMaterial {
+    std::string slot;
+    Asset<MaterialAsset> material;
+    static void describe(Describe<RigSlotMaterial>& d);
+};
+
+struct RigAttachment {
+    std::string bone;
+    Ref<GameObject> object;
+    static void describe(Describe<RigAttachment>& d);
+};
+
+class RigModel : public Component {
+public:
+    std::string rig;                          // file name under assets/rigs, without ".json"
+    std::vector<RigSlotMaterial> materials;   // slots not named keep the rig's colour
+    std::vector<std::string> groups;          // part groups shown from the start
+    std::vector<RigAttachment> attachments;
+    bool castShadows = true;
+
+    static void describe(Describe<RigModel>& d);
+
+    // Builds the bones and parts (once; a copy of a built figure reuses the objects it copied).
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    bool built() const { return built_; }
+
+    const Rig* rigData() const { return rig_.get(); }
+    GameObject* bone(std::string_view name) const;
+
+    // False, with an error naming this object, for a slot or group the rig does not have.
+    bool setSlotMaterial(std::string_view slot, const Asset<MaterialAsset>& material);
+    bool setSlotMaterial(std::string_view slot, const std::string& materialPath);
+    // Back to the rig's own colour for the slot.
+    bool resetSlotMaterial(std::string_view slot);
+    void setMaterial(const Asset<MaterialAsset>& material);
+    const Asset<MaterialAsset>* slotMaterial(std::string_view slot) const;
+    bool setGroupVisible(std::string_view group, bool visible);
+    bool groupVisible(std::string_view group) const;
+
+    // Scene bindings: ShowGroup / HideGroup take the group's name.
+    void ShowGroup(std::string group) { setGroupVisible(group, true); }
+    void HideGroup(std::string group) { setGroupVisible(group, false); }
+
+    // The part renderers, in the rig's part order (empty until built).
+    int partCount() const { return static_cast<int>(parts_.size()); }
+    MeshRenderer* part(int index) const;
+    int partSlot(int index) const { return parts_[index].slot; }
+    bool partShown(int index) const;
+
+private:
+    struct Part {
+        Ref<MeshRenderer> renderer;
+        int slot = -1;
+        int group = -1;
+    };
+    void build();
+    void buildFallback();
+    bool ensureRig();
+    std::string who() const;
+    void applySlot(int slot);
+    void applyVisibility();
+
+    // The fields `materials` and `groups` are the state: the setters edit them, so a dump shows
+    // what the figure wears.
+    std::shared_ptr<const Rig> rig_;
+    bool rigFailed_ = false;
+    bool built_ = false;
+    std::vector<Ref<GameObject>> bones_;
+    std::vector<Part> parts_;
+    std::vector<std::string> groupNames_;
+};
+
+}  // namespace silk
