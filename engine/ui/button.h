@@ -1,0 +1,25 @@
+#pragma once
+// A tappable control: onClick fires once per tap that goes down and comes up on it, while it is
+// interactable. Scenes bind onClick to operations; code adds listeners.
+//
+//   "onClick": [{"target": "screen", "component": "CoinsScreen", "op": "GetCoins"}]
+//   button->onClick.addListener([this] { close(); });
+
+#include "engine/core/event.h"
+#include "engine/ui/selectable.h"
+
+namespace silk::ui {
+
+class Button : public Selectable {
+public:
+    static void describe(Describe<Button>& d);
+
+    Event<> onClick;
+
+    // As if tapped (when interactable and active).
+    void click();
+
+    void onPointerClick(const PointerEvent&) override { click(); }
+};
+
+}  // namespace silk::ui
