@@ -1,6 +1,7 @@
 // Renderer cost: a 300-object scene (boxes and spheres, a few materials, the sun, fog, shadows, a little
 // UI) drawn off-screen with GL, and the same scene through the null backend, which is what a headless
-// run pays per frame.
+// run pays per frame. The same scene is also built from components in a world, so a frame of
+// World::frame with the render system gathering it (null and GL) shows what the components add.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,12 @@
 #include "engine/app/window.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/render/components/camera_component.h"
+#include "engine/render/components/light.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "engine/render/components/scene_lighting.h"
+#include "engine/render/render_system.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null_renderer.h"
@@ -105,6 +112,92 @@ void BM_NullFrame300(benchmark::State& state) {
 }
 BENCHMARK(BM_NullFrame300)->Unit(benchmark::kMicrosecond);
 
+// The scene above as objects with components: the same placements, colours shared through material
+// assets, the ground a plane, the UI an overlay.
+struct ComponentScene {
+    World world;
+    GameObject* camera = nullptr;
+
+    explicit ComponentScene(std::unique_ptr<Renderer> renderer) {
+        RenderSystem& rs = RenderSystem::install(world, std::move(renderer));
+        rs.renderer().setTargetSize(540, 960);
+        camera = world.createObject("Camera");
+        camera->transform().setRotation(Quaternion::euler(12, 0, 0));
+        camera->addComponent<CameraComponent>();
+        world.createObject("Sun")->addComponent<Light>();
+        auto* env = world.createObject("Environment")->addComponent<SceneLighting>();
+        env->fogStart = 40;
+        env->fogEnd = 220;
+        auto* ground = world.createObject("Ground")->addComponent<MeshRenderer>();
+        ground->setShape(MeshShape::Plane, {400, 0, 400});
+        ground->material = MaterialAsset::make(Material(Color(0.45f, 0.47f, 0.5f)));
+        ground->castShadows = false;
+        const Color palette[4] = {{0.85f, 0.3f, 0.25f}, {0.3f, 0.5f, 0.85f}, {0.9f, 0.8f, 0.3f}, {0.6f, 0.62f, 0.66f}};
+        Asset<MaterialAsset> materials[4];
+        for (int i = 0; i < 4; ++i) materials[i] = MaterialAsset::make(Material(palette[i]));
+        for (int i = 0; i < 300; ++i) {
+            GameObject* g = world.createObject("Prop");
+            auto* m = g->addComponent<MeshRenderer>();
+            float side = i % 2 ? 1.0f : -1.0f;
+            if (i < 200) {
+                float h = 6.0f + (i * 37 % 23);
+                g->transform().setPosition({side * (9 + (i / 2 % 3) * 7), h / 2, 6.0f * (i / 6)});
+                g->transform().setLocalScale({5, h, 5});
+            } else {
+                g->transform().setPosition({(i % 10) - 5.0f, 0.5f, 4.0f + (i % 7) * 3});
+                if (i % 3 == 0) m->shape = MeshShape::Sphere;
+            }
+            m->material = materials[i % 4];
+        }
+        rs.addOverlay(0, [](Frame& f) {
+            TextStyle style;
+            style.size = 36;
+            style.align = HAlign::Center;
+            f.uiText("关卡 12  <color=yellow>1250</color>", {0, 880, 540, 60}, style);
+            UiQuad bar;
+            bar.rect = {40, 850, 460, 16};
+            bar.color = Color(0.2f, 0.9f, 0.3f);
+            bar.fill = FillMethod::Horizontal;
+            bar.fillAmount = 0.6f;
+            f.uiQuad(bar);
+        });
+    }
+    void frame(float t) {
+        camera->transform().setPosition({0, 8, -12 + t});
+        world.frame(1.0f / 60.0f);
+    }
+    const RenderStats& stats() { return RenderSystem::of(world).renderer().stats(); }
+};
+
+void BM_ComponentsNullFrame300(benchmark::State& state) {
+    ComponentScene scene(nullptr);
+    float t = 0;
+    for (auto _ : state) {
+        scene.frame(t);
+        t = t > 10 ? 0 : t + 0.01f;
+    }
+    state.counters["draw_calls"] = scene.stats().drawCalls;
+    state.counters["culled"] = scene.stats().culled;
+}
+BENCHMARK(BM_ComponentsNullFrame300)->Unit(benchmark::kMicrosecond);
+
+void BM_ComponentsGlFrame300(benchmark::State& state) {
+    std::unique_ptr<GlRenderer> gl = g_gl ? GlRenderer::create() : nullptr;
+    if (!gl) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    ComponentScene scene(std::move(gl));
+    float t = 0;
+    for (auto _ : state) {
+        scene.frame(t);
+        gl::Finish();
+        t = t > 10 ? 0 : t + 0.01f;
+    }
+    state.counters["draw_calls"] = scene.stats().drawCalls;
+}
+BENCHMARK(BM_ComponentsGlFrame300)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
 void BM_TextLayout(benchmark::State& state) {
     NullRenderer r;
     TextStyle style;
@@ -161,6 +254,9 @@ int main(int argc, char** argv) {
     std::printf("text_layout_us: %.2f\n", figure("BM_TextLayout"));
     std::printf("gl_fps_300_objects: %.1f\n", glUs > 0 ? 1e6 / glUs : -1.0);
     std::printf("null_frame_us_300_objects: %.1f\n", figure("BM_NullFrame300"));
+    double compGlUs = figure("BM_ComponentsGlFrame300");
+    std::printf("components_gl_fps_300_objects: %.1f\n", compGlUs > 0 ? 1e6 / compGlUs : -1.0);
+    std::printf("components_null_frame_us_300_objects: %.1f\n", figure("BM_ComponentsNullFrame300"));
     g_gl.reset();
     g_window.reset();
     return 0;

@@ -1,0 +1,100 @@
+// A running scene full of rendering components costs no heap allocation per frame once its lists have
+// grown: lines re-set every frame, a trail behind a moving object, particles born and dying, a rig,
+// and a screen overlay.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/components/camera_component.h"
+#include "engine/render/components/light.h"
+#include "engine/render/components/line_renderer.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "engine/render/components/particle_system.h"
+#include "engine/render/components/rig_model.h"
+#include "engine/render/components/scene_lighting.h"
+#include "engine/render/components/sprite_renderer.h"
+#include "engine/render/components/trail_renderer.h"
+#include "engine/render/render_system.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+// GCC cannot see that these replace the global pair, and warns that malloc and delete are mixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace silk {
+namespace {
+
+TEST(FrameAllocations, SteadyFramesOfRenderingComponentsAllocateNothing) {
+    log::setEcho(false);
+    World world;
+    RenderSystem& rs = RenderSystem::of(world);
+    GameObject* cam = world.createObject("Camera");
+    cam->transform().setPosition({0, 3, -12});
+    cam->addComponent<CameraComponent>();
+    world.createObject("Sun")->addComponent<Light>();
+    world.createObject("Lamp")->addComponent<Light>()->type = LightType::Point;
+    world.createObject("Environment")->addComponent<SceneLighting>();
+    for (int i = 0; i < 60; ++i) {
+        GameObject* g = world.createObject("Prop" + std::to_string(i));
+        g->transform().setPosition({static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) * 2});
+        auto* m = g->addComponent<MeshRenderer>();
+        m->shape = i % 3 == 0 ? MeshShape::Sphere : i % 3 == 1 ? MeshShape::Capsule : MeshShape::Box;
+        m->color = i % 2 ? Color::red() : Color::blue();
+    }
+    GameObject* heroObj = world.createObject("Hero");
+    heroObj->setActive(false);
+    heroObj->addComponent<RigModel>()->rig = "hero";
+    heroObj->setActive(true);
+    auto* rope = world.createObject("Rope")->addComponent<LineRenderer>();
+    rope->setPositionCount(12);
+    GameObject* flyer = world.createObject("Flyer");
+    flyer->addComponent<TrailRenderer>()->time = 0.3f;
+    auto* fx = world.createObject("Sparks")->addComponent<ParticleSystem>();
+    fx->rateOverTime = 120;
+    fx->lifetime = {0.5f, 0.5f};
+    fx->shape = ParticleShape::Sphere;
+    world.createObject("Mark")->addComponent<SpriteRenderer>()->billboard = true;
+    rs.addOverlay(0, [](Frame& f) {
+        UiQuad q;
+        q.rect = {10, 10, 100, 20};
+        f.uiQuad(q);
+    });
+
+    auto step = [&](int frame) {
+        // What game code does every frame: re-set the rope's points, move things.
+        float t = static_cast<float>(frame) / 60.0f;
+        for (int i = 0; i < rope->positionCount(); ++i)
+            rope->setPosition(i, {static_cast<float>(i) * 0.5f, std::sin(t + static_cast<float>(i)), 2});
+        flyer->transform().setPosition({std::cos(t) * 4, 2, std::sin(t) * 4});
+        heroObj->transform().setRotation(Quaternion::euler(0, t * 30, 0));
+        world.frame(1.0f / 60.0f);
+    };
+    int frame = 0;
+    long start = g_allocations.load();
+    for (; frame < 180; ++frame) step(frame);  // lists grow to the scene's size
+    long before = g_allocations.load();
+    ASSERT_GT(before - start, 0) << "the counter sees the first frames' growth";
+    for (; frame < 300; ++frame) step(frame);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(fx->particleCount(), 30);
+    EXPECT_GT(rs.lastFrame().meshDraws.size(), 60u);
+    EXPECT_EQ(rs.lastFrame().lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace silk
