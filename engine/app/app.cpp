@@ -135,6 +135,15 @@ bool App::openWindow(bool offscreen) {
     config.fullscreen = options_.fullscreen && !offscreen;
     std::unique_ptr<Window> window = Window::open(config);
     if (!window) return false;
+    if (!offscreen && (window->videoDriver() == "offscreen" || window->videoDriver() == "dummy")) {
+        // SDL settles for an invisible driver when there is no display; a window nobody sees is only
+        // wanted when SDL_VIDEODRIVER asks for it (tests of the window loop).
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || window->videoDriver() != asked) {
+            log::error("no display: SDL found only the '", window->videoDriver(), "' video driver");
+            return false;
+        }
+    }
     std::unique_ptr<GlRenderer> gl = GlRenderer::create();
     if (!gl) return false;
     gl->setTargetSize(window->width(), window->height());
