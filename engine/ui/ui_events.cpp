@@ -48,6 +48,9 @@ void UiSystem::routeFingers(Input& in) {
     for (const Touch& t : in.touches()) {
         if (t.fingerId < 0 || t.fingerId >= static_cast<int>(fingers_.size())) continue;
         Finger& f = fingers_[t.fingerId];
+        // Down again while we hold it down: it was lifted and put down within one frame (a script's
+        // release and its next press), so the lift happened where it last was.
+        if (f.down && t.phase == TouchPhase::Began) release(f, t.fingerId, f.last);
         if (!f.down) {
             // A finger seen first as lifted went down and up within this frame (the pointer says so).
             bool began = t.phase == TouchPhase::Began ||

@@ -44,6 +44,16 @@ TEST_F(ButtonTest, ATapClicksOnce) {
     w.release(at);
     w.frames(2);
     EXPECT_EQ(clicks, 2);
+
+    // Lifted and put down again within one frame (a script's taps back to back): both count.
+    w.press(at);
+    w.frames();
+    w.release(at);
+    w.press(at);
+    w.frames();
+    w.release(at);
+    w.frames();
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST_F(ButtonTest, NoClickWhenNotInteractableOrReleasedElsewhere) {
