@@ -1,0 +1,93 @@
+// The built-in player in the first scene: it waits for the consent panel, closes the hint or the
+// agreement panel when one is up (agreeing), ticks the agreement, waits for the remote switch to have
+// answered, and presses start, through taps on the UI only, as a person would. A failed login is
+// simply tried again. If the real-name check comes up it is filled in with a made-up adult entry
+// whose region part "000000" belongs to no one.
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "game/core/autoplay.h"
+#include "game/platform/game_begin.h"
+#include "game/platform/id_number.h"
+#include "game/platform/real_name_manager.h"
+#include "game/platform/server_switch.h"
+
+namespace {
+
+bool shown(const silk::Ref<silk::GameObject>& node) {
+    const silk::GameObject* o = node.get();
+    return o && o->activeInHierarchy();
+}
+
+// The active button whose click is bound to `op` of `component` (with that fixed argument, if given).
+const silk::ui::Button* buttonFor(silk::World& world, const silk::Component& component, const char* op,
+                                  const silk::Arg& arg = {}) {
+    for (const silk::ui::Button* b : world.findObjectsOfType<silk::ui::Button>()) {
+        for (const silk::EventBinding& binding : b->onClick.bindings())
+            if (binding.target.get() == &component && binding.op == op && (arg.index() == 0 || binding.arg == arg))
+                return b;
+    }
+    return nullptr;
+}
+
+std::string madeUpAdultNumber(silk::id_number::Date today) {
+    std::string first17 = "000000" + std::to_string(today.year - 30) + "0101" + "001";
+    return first17 + silk::id_number::checkCharacter(first17);
+}
+
+Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
+    silk::World& world = app.world();
+    auto tap = [&](const silk::GameObject& o) {
+        player.command(app, "tap-ui " + o.path());
+        player.command(app, "frames 2");
+    };
+    auto tapButton = [&](const silk::ui::Button* b, const char* what) {
+        if (b) tap(b->gameObject());
+        else {
+            silk::log::error("autoplay: no button for ", what, " in the first scene");
+            player.command(app, "wait 1");
+        }
+    };
+
+    if (RealNameManager* rn = world.findObjectOfType<RealNameManager>()) {
+        if (shown(rn->ForceQuiteNode)) {
+            tapButton(buttonFor(world, *rn, "OnQuitBtnClicked"), "leaving the game");
+            return Autoplay::Verdict::Continue;
+        }
+        if (shown(rn->RealNameNode) && rn->NameField && rn->IDField) {
+            player.command(app, "text " + rn->NameField->gameObject().path() + " 测试玩家");
+            player.command(app, "text " + rn->IDField->gameObject().path() + " " +
+                                    madeUpAdultNumber(RealNameManager::today()));
+            player.command(app, "frames 2");
+            tapButton(buttonFor(world, *rn, "OnConfirmBtnClicked"), "confirming the real-name entry");
+            return Autoplay::Verdict::Continue;
+        }
+    }
+
+    GameBegin* consent = world.findObjectOfType<GameBegin>();
+    if (!consent) {
+        // The splash is still up.
+        player.command(app, "wait 0.25");
+        return Autoplay::Verdict::Continue;
+    }
+    if (shown(consent->Tips)) {
+        tapButton(buttonFor(world, *consent, "OnTipsClose"), "closing the hint");
+    } else if (shown(consent->AgreemengNode)) {
+        tapButton(buttonFor(world, *consent, "OnClose", silk::Arg(true)), "agreeing");
+    } else if (consent->mToggle && !consent->mToggle->isOn()) {
+        tap(consent->mToggle->gameObject());
+    } else if (ServerSwitch* sw = ServerSwitch::Instance.get(); sw && sw->isSequenceRunning("fetch")) {
+        // Start only once the switch has decided whether the real-name check comes up.
+        player.command(app, "wait 0.25");
+    } else {
+        tapButton(buttonFor(world, *consent, "OnBeginGame"), "starting");
+        player.command(app, "wait 1");
+    }
+    return Autoplay::Verdict::Continue;
+}
+
+}  // namespace
+
+AUTOPLAY_SCENE("Splash", firstScene);
