@@ -1,0 +1,268 @@
+// Components coming and going: bodies, which collider belongs to which body, and queued joints.
+// Everything here runs when a component is enabled or disabled, never per step, so walking an
+// object's own subtree is fine.
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/spring_joint.h"
+
+namespace silk {
+
+namespace {
+
+// The transform settled before its version is noted: a transform whose parent is still dirty does
+// not see later moves further up in its version.
+uint32_t settledVersion(const Transform& t) {
+    (void)t.position();
+    return t.version();
+}
+
+}  // namespace
+
+template <class T> void PhysicsSystem::addTo(std::vector<T*>& list, T& item) {
+    item.slot_ = int(list.size());
+    list.push_back(&item);
+}
+
+template <class T> void PhysicsSystem::removeFrom(std::vector<T*>& list, T& item) {
+    if (item.slot_ < 0) return;
+    T* last = list.back();
+    list[size_t(item.slot_)] = last;
+    last->slot_ = item.slot_;
+    list.pop_back();
+    item.slot_ = -1;
+}
+
+Rigidbody* PhysicsSystem::nearestBody(const GameObject& from) const {
+    static const TypeInfo& type = TypeInfo::of<Rigidbody>();
+    for (const Transform* t = &from.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (c->type().isA(type) && !static_cast<Rigidbody*>(c.get())->body_.isNull())
+                return static_cast<Rigidbody*>(c.get());
+    return nullptr;
+}
+
+int PhysicsSystem::layerFor(const Collider& c) const {
+    int layer = c.gameObject().layer();
+    if (layer >= 0 && layer < settings().layerCount()) return layer;
+    log::error("physics: ", c.gameObject().path(), " is on layer ", layer, ", which the physics settings do not have (",
+               settings().layerCount(), " layers); its collider uses layer 0");
+    return 0;
+}
+
+ColliderShape PhysicsSystem::shapeFor(const Collider& c, Vector3 scale) const {
+    ColliderShape s = c.buildShape();
+    s.center = c.center_;
+    s.scale = scale;
+    return s;
+}
+
+void PhysicsSystem::poseFor(const Collider& c, const Rigidbody* owner, Vector3& position, Quaternion& rotation) const {
+    const Transform& t = c.transform();
+    if (!owner) {
+        position = t.position();
+        rotation = t.rotation();
+        return;
+    }
+    if (&owner->gameObject() == &c.gameObject()) {
+        position = {};
+        rotation = {};
+        return;
+    }
+    const Transform& bt = owner->transform();
+    Quaternion inv = Quaternion::inverse(bt.rotation());
+    position = inv * (t.position() - bt.position());
+    rotation = (inv * t.rotation()).normalized();
+}
+
+void PhysicsSystem::placeCollider(Collider& c, Rigidbody* owner) {
+    const Transform& t = c.transform();
+    Vector3 scale = t.lossyScale();
+    ColliderDesc d;
+    d.shape = shapeFor(c, scale);
+    d.body = owner ? owner->body_ : BodyHandle{};
+    poseFor(c, owner, d.position, d.rotation);
+    d.layer = layerFor(c);
+    d.isTrigger = c.isTrigger_;
+    d.friction = c.friction_;
+    d.bounciness = c.bounciness_;
+    d.user = c.id().packed();
+    c.handle_ = world_.createCollider(d);
+    if (c.handle_.isNull()) {
+        log::error("physics: the ", c.type().name, " on ", c.gameObject().path(), " is left out of the physics world");
+        return;
+    }
+    c.owner_ = owner;
+    if (owner) owner->colliders_.push_back(&c);
+    c.seenParent_ = t.parent();
+    c.seenScale_ = scale;
+    c.seenLayer_ = c.gameObject().layer();
+    c.layer_ = d.layer;
+    c.placedPosition_ = d.position;
+    c.placedRotation_ = d.rotation;
+    c.seenVersion_ = settledVersion(t);
+}
+
+void PhysicsSystem::moveToOwner(Collider& c, Rigidbody* owner) {
+    if (c.owner_ == owner || c.handle_.isNull()) return;
+    if (c.owner_) std::erase(c.owner_->colliders_, &c);
+    Vector3 p;
+    Quaternion q;
+    poseFor(c, owner, p, q);
+    if (owner) world_.attach(c.handle_, owner->body_, p, q);
+    else world_.detach(c.handle_, p, q);
+    c.owner_ = owner;
+    if (owner) owner->colliders_.push_back(&c);
+    c.placedPosition_ = p;
+    c.placedRotation_ = q;
+    c.seenParent_ = c.transform().parent();
+    c.seenVersion_ = settledVersion(c.transform());
+}
+
+void PhysicsSystem::enableCollider(Collider& c) {
+    if (!c.handle_.isNull() || c.slot_ >= 0) return;
+    Rigidbody* owner = nearestBody(c.gameObject());
+    if (owner && c.staticOnly()) {
+        log::warning("physics: the ", c.type().name, " on ", c.gameObject().path(),
+                     " can only be static; it stays where it is instead of moving with the Rigidbody on ",
+                     owner->gameObject().path());
+        owner = nullptr;
+    }
+    addTo(colliders_, c);
+    placeCollider(c, owner);
+}
+
+void PhysicsSystem::disableCollider(Collider& c) {
+    removeFrom(colliders_, c);
+    if (c.owner_) std::erase(c.owner_->colliders_, &c);
+    c.owner_ = nullptr;
+    if (!c.handle_.isNull()) world_.destroyCollider(c.handle_);
+    c.handle_ = {};
+}
+
+void PhysicsSystem::reshape(Collider& c) {
+    if (c.slot_ < 0) return;
+    if (c.handle_.isNull()) {
+        // Its shape was unusable when it was enabled; it may be usable now.
+        Rigidbody* owner = c.staticOnly() ? nullptr : nearestBody(c.gameObject());
+        placeCollider(c, owner);
+        return;
+    }
+    Vector3 scale = c.transform().lossyScale();
+    world_.setShape(c.handle_, shapeFor(c, scale));
+    c.seenScale_ = scale;
+}
+
+void PhysicsSystem::updateNesting(Rigidbody& rb) {
+    const Transform* parent = rb.transform().parent();
+    rb.seenParent_ = parent;
+    bool nested = parent && nearestBody(parent->gameObject()) != nullptr;
+    int depth = 0;
+    for (const Transform* t = parent; t; t = t->parent()) ++depth;
+    if (nested == rb.nested_ && depth == rb.depth_) return;
+    rb.depth_ = depth;
+    if (nested != rb.nested_) {
+        if (nested) nested_.push_back(&rb);
+        else std::erase(nested_, &rb);
+        rb.nested_ = nested;
+    }
+    nestedUnsorted_ = true;
+}
+
+void PhysicsSystem::enableBody(Rigidbody& rb) {
+    if (!rb.body_.isNull()) return;
+    const Transform& t = rb.transform();
+    BodyDesc d;
+    d.position = t.position();
+    d.rotation = t.rotation();
+    d.mass = rb.mass_;
+    d.isKinematic = rb.isKinematic_;
+    d.useGravity = rb.useGravity_;
+    d.collisionDetection = rb.detection_;
+    d.constraints = rb.constraints_.bits;
+    d.drag = rb.drag_;
+    d.angularDrag = rb.angularDrag_;
+    d.user = rb.id().packed();
+    rb.body_ = world_.createBody(d);
+    if (rb.body_.isNull()) {
+        log::error("physics: the Rigidbody on ", rb.gameObject().path(), " is left out of the physics world");
+        return;
+    }
+    addTo(bodies_, rb);
+    rb.moveQueued_ = false;
+    rb.pendingWrite_ = false;
+    rb.seenVersion_ = settledVersion(t);
+    updateNesting(rb);
+
+    // Colliders already in the world below it that now belong to it rather than to a body further up
+    // (or to none); bodies below it now have one above them.
+    std::vector<Collider*> colliders = rb.gameObject().getComponentsInChildren<Collider>();
+    for (Collider* c : colliders)
+        if (!c->handle_.isNull() && !c->staticOnly() && nearestBody(c->gameObject()) == &rb) moveToOwner(*c, &rb);
+    std::vector<Rigidbody*> below = rb.gameObject().getComponentsInChildren<Rigidbody>();
+    for (Rigidbody* other : below)
+        if (other != &rb && !other->body_.isNull()) updateNesting(*other);
+    for (SpringJoint* j : rb.gameObject().getComponents<SpringJoint>())
+        if (j->isActiveAndEnabled()) {
+            j->placeAnchor_ = true;
+            queueJoint(*j);
+        }
+}
+
+void PhysicsSystem::disableBody(Rigidbody& rb) {
+    if (rb.body_.isNull()) return;
+    removeFrom(bodies_, rb);
+    if (rb.nested_) std::erase(nested_, &rb);
+    rb.nested_ = false;
+    rb.moveQueued_ = false;
+    // Its joints go with the body; they come back with it.
+    for (SpringJoint* j : rb.gameObject().getComponents<SpringJoint>()) j->joint_ = {};
+
+    std::vector<Collider*> attached = std::move(rb.colliders_);
+    rb.colliders_.clear();
+    // The world keeps a gone body's colliders, static where they are.
+    world_.destroyBody(rb.body_);
+    rb.body_ = {};
+    for (Collider* c : attached) c->owner_ = nullptr;
+    // A whole subtree going inactive takes its colliders out right after; nothing to hand on then.
+    if (!rb.gameObject().activeInHierarchy()) return;
+    for (Collider* c : attached) {
+        c->owner_ = nullptr;
+        Rigidbody* owner = nearestBody(c->gameObject());
+        if (owner) moveToOwner(*c, owner);
+        else {
+            c->placedPosition_ = world_.colliderPosition(c->handle_);
+            c->placedRotation_ = world_.colliderRotation(c->handle_);
+            c->seenVersion_ = settledVersion(c->transform());
+        }
+    }
+    for (Rigidbody* other : rb.gameObject().getComponentsInChildren<Rigidbody>())
+        if (other != &rb && !other->body_.isNull()) updateNesting(*other);
+}
+
+void PhysicsSystem::teleport(Rigidbody& rb, Vector3 position, Quaternion rotation) {
+    if (rb.body_.isNull()) return;
+    world_.teleport(rb.body_, position, rotation);
+    rb.moveQueued_ = false;
+    pushPose(rb, position, rotation);
+}
+
+void PhysicsSystem::queueJoint(SpringJoint& j) {
+    if (j.queued_) return;
+    j.queued_ = true;
+    joints_.push_back(&j);
+}
+
+void PhysicsSystem::dropJoint(SpringJoint& j) {
+    if (j.queued_) std::erase(joints_, &j);
+    j.queued_ = false;
+    if (!j.joint_.isNull() && world_.isValid(j.joint_)) world_.destroyJoint(j.joint_);
+    j.joint_ = {};
+}
+
+}  // namespace silk
