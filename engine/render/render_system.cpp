@@ -11,15 +11,6 @@ namespace silk {
 
 namespace {
 
-struct Installed {
-    const World* world;
-    RenderSystem* system;
-};
-std::vector<Installed>& installed() {
-    static std::vector<Installed> list;
-    return list;
-}
-
 uint32_t nextSerial() {
     static uint32_t serial = 0;
     return ++serial;
@@ -34,18 +25,11 @@ uint64_t shapeKey(MeshShape shape, int variant) {
 RenderSystem::RenderSystem(World& world, std::unique_ptr<Renderer> renderer) : world_(&world) {
     registerRenderAssetLoaders();
     setRenderer(std::move(renderer));
-    installed().push_back({&world, this});
 }
 
-RenderSystem::~RenderSystem() {
-    std::erase_if(installed(), [this](const Installed& i) { return i.system == this; });
-}
+RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::find(const World& world) {
-    for (const Installed& i : installed())
-        if (i.world == &world) return i.system;
-    return nullptr;
-}
+RenderSystem* RenderSystem::find(const World& world) { return world.findSystem<RenderSystem>(); }
 
 RenderSystem& RenderSystem::install(World& world, std::unique_ptr<Renderer> renderer) {
     if (RenderSystem* rs = find(world)) {
