@@ -8,14 +8,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+// Heap allocations are counted so the component step can show it makes none in steady state.
+namespace {
+unsigned long long gAllocations = 0;
+}
+
+// Our delete frees what our new took from malloc; the compiler cannot see that they are a pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -334,6 +359,64 @@ void BM_ContactEvents1000(benchmark::State& state) {
     state.counters["events_per_step"] = double(scene.events) / double(state.iterations());
 }
 
+// ---- the same 1,000 boxes as game objects with Rigidbody and BoxCollider components: one frame of the
+// world is one physics step, with the transforms synced in and the poses written back
+
+class StayCounter : public Component {
+public:
+    static inline size_t stays = 0;
+    void onTriggerStay(Collider&) override { ++stays; }
+};
+
+struct ComponentScene {
+    std::unique_ptr<World> world = std::make_unique<World>();
+
+    explicit ComponentScene(const PhysicsSettings& s) {
+        PhysicsSystem::install(*world, s);
+        GameObject* floor = world->createObject("Floor");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({200, 1, 200});
+    }
+    GameObject* box(Vector3 at) {
+        GameObject* g = world->createObject("Box");
+        g->transform().setPosition(at);
+        g->addComponent<Rigidbody>();
+        g->addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+        return g;
+    }
+    void step() { world->frame(kDt); }
+};
+
+void BM_ComponentStep(benchmark::State& state) {
+    ComponentScene scene(awake());
+    fillBoxes(scene, int(state.range(0)));
+    for (auto _ : state) scene.step();
+}
+
+// 1,000 trigger stays a step delivered to a listening component on every box.
+void BM_ComponentContactEvents1000(benchmark::State& state) {
+    ComponentScene scene(awake());
+    GameObject* zone = scene.world->createObject("Zone");
+    auto* box = zone->addComponent<BoxCollider>();
+    box->setSize({60, 4, 60});
+    box->setTrigger(true);
+    for (Vector3 at : boxSpots(1000)) scene.box(at)->addComponent<StayCounter>();
+    for (int i = 0; i < 50; ++i) scene.step();
+    StayCounter::stays = 0;
+    for (auto _ : state) scene.step();
+    state.counters["stays_per_step"] = double(StayCounter::stays) / double(state.iterations());
+}
+
+// Heap allocations in a steady-state component step of the 1,000 boxes.
+double componentAllocationsPerStep() {
+    ComponentScene scene(awake());
+    fillBoxes(scene, 1000);
+    unsigned long long before = gAllocations;
+    constexpr int kSteps = 100;
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    return double(gAllocations - before) / kSteps;
+}
+
 // Ours and raw side by side, each pair run back to back, after a warm-up that is not reported on.
 void registerAll() {
     auto* warm = benchmark::RegisterBenchmark("Warmup", BM_RawStep)->Arg(1000)->Iterations(100);
@@ -347,6 +430,9 @@ void registerAll() {
     benchmark::RegisterBenchmark("BM_Raycasts10k", BM_Raycasts10k)->Unit(benchmark::kMicrosecond)->Repetitions(3);
     benchmark::RegisterBenchmark("BM_RawRaycasts10k", BM_RawRaycasts10k)->Unit(benchmark::kMicrosecond)->Repetitions(3);
     benchmark::RegisterBenchmark("BM_ContactEvents1000", BM_ContactEvents1000)->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_ComponentStep", BM_ComponentStep)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_RawStep", BM_RawStep)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_ComponentContactEvents1000", BM_ComponentContactEvents1000)->Unit(benchmark::kMicrosecond)->Iterations(60)->Repetitions(3);
 }
 
 // Keeps the fastest repetition of each benchmark, in microseconds.
@@ -380,6 +466,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     HeadlineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    double allocs = componentAllocationsPerStep();
     benchmark::Shutdown();
 
     auto line = [&](const char* name, double value) { std::printf("%s: %.1f\n", name, value); };
@@ -396,5 +483,8 @@ int main(int argc, char** argv) {
     line("raycasts_10k_us", reporter.get("BM_Raycasts10k"));
     line("raw_raycasts_10k_us", reporter.get("BM_RawRaycasts10k"));
     line("contact_events_1000_us", reporter.get("BM_ContactEvents1000"));
+    line("component_step_1000_us", reporter.get("BM_ComponentStep/1000"));
+    std::printf("component_overhead_ratio: %.3f\n", raw > 0 ? reporter.get("BM_ComponentStep/1000") / raw : 0.0);
+    std::printf("component_allocs_per_step: %g\n", allocs);
     return 0;
 }
