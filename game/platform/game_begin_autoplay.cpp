@@ -1,12 +1,15 @@
 // The built-in player in the first scene: it waits for the consent panel, closes the hint or the
 // agreement panel when one is up (agreeing), ticks the agreement, waits for the remote switch to have
-// answered, and presses start, through taps on the UI only, as a person would. A failed login is
+// answered, and presses start, through taps on the UI only, as a person would; the desktop Android
+// side's agreement dialog, which covers the UI when it comes up, is closed with a tap on its button. A failed login is
 // simply tried again. If the real-name check comes up it is filled in with a made-up adult entry
 // whose region part "000000" belongs to no one.
 
 #include <string>
 
+#include "engine/app/desktop_overlay.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "game/core/autoplay.h"
 #include "game/platform/game_begin.h"
@@ -50,6 +53,16 @@ Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
             player.command(app, "wait 1");
         }
     };
+
+    if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->agreementShown()) {
+        silk::Vector2 screen = silk::Input::of(world).screenSize();
+        silk::Rect close = overlay->closeControl(screen);
+        float x = (close.x + close.width * 0.5f) * silk::ScriptRunner::kCanvasWidth / screen.x;
+        float y = (close.y + close.height * 0.5f) * silk::ScriptRunner::kCanvasHeight / screen.y;
+        player.command(app, "tap " + std::to_string(x) + " " + std::to_string(y));
+        player.command(app, "frames 2");
+        return Autoplay::Verdict::Continue;
+    }
 
     if (RealNameManager* rn = world.findObjectOfType<RealNameManager>()) {
         if (shown(rn->ForceQuiteNode)) {

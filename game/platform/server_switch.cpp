@@ -57,7 +57,9 @@ bool ServerSwitch::wantsRealName(const std::string& body, nlohmann::json& parsed
 
 silk::Sequence ServerSwitch::fetch(std::string address) {
     if (address.empty()) {
-        silk::log::error("ServerSwitch: no remote configuration address is set");
+        // The shipped scene leaves the address empty until there is a server: a gap in the set-up, not a
+        // failure of the run.
+        silk::log::warning("ServerSwitch: no remote configuration address is set; the real-name check stays off");
         co_return;
     }
     auto request = std::make_shared<silk::http::Pending>(address, std::chrono::milliseconds(kTimeoutMs));
