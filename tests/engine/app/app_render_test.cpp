@@ -37,7 +37,9 @@ protected:
     void SetUp() override {
         log::setEcho(false);
         savedAssets_ = assets::directory();
-        root_ = fs::path(::testing::TempDir()) / "app_render_test";
+        // One folder per test: CTest runs the tests of this file side by side.
+        root_ = fs::path(::testing::TempDir()) /
+                (std::string("app_render_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "assets" / "scenes");
         fs::create_directories(root_ / "assets" / "materials");
