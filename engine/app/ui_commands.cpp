@@ -31,6 +31,9 @@ void addUiScriptCommands(ScriptRunner& runner) {
         Vector2 px;
         if (!findUiElement(r.world(), a[0], px, e)) return false;
         r.queueTap(toCanvas(r, px));
+        // The release lands in the next frame, and with it the click: the line after a tap-ui sees
+        // what the click did (an agreement dialog it opened, a panel it closed).
+        r.queueFrames(1);
         return true;
     });
     runner.addCommand("text", [](ScriptRunner& r, const ScriptRunner::Args& a, std::string& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // A tappable control: onClick fires once per tap that goes down and comes up on it, while it is
-// interactable. Scenes bind onClick to operations; code adds listeners.
+// interactable. Taps find it through a raycast target on it or below it (its Image, usually; a Text
+// only with raycastTarget on). Scenes bind onClick to operations; code adds listeners.
 //
 //   "onClick": [{"target": "screen", "component": "CoinsScreen", "op": "GetCoins"}]
 //   button->onClick.addListener([this] { close(); });

@@ -8,7 +8,21 @@
 // focused input field takes the typed text and keys. In the render phase the canvases are laid out
 // again (frame calls may have moved things) and drawn through the render system's overlay.
 //
-// "Pointer over UI" for game code is input::pointerOverUi(), which asks this system.
+// "Pointer over UI" for game code is input::pointerOverUi(), which asks this system. Layout walks the
+// canvases' own subtrees (found through the per-type index), never the scene, into lists that keep
+// their memory, so a steady frame allocates nothing.
+//
+// A scene declares UI as objects with components; sizes and positions are canvas units:
+//   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+//     {"id": "play", "name": "Play", "components": [
+//       {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+//                                            "sizeDelta": [480, 150], "anchoredPosition": [0, 300]}},
+//       {"type": "Image", "fields": {"sprite": "sprites/button_green.png", "type": "Sliced",
+//                                    "border": [36, 36, 36, 36]}},
+//       {"type": "Button", "fields": {"onClick": [{"target": "lobby", "component": "Lobby", "op": "Tap"}]}}],
+//      "children": [{"name": "Label", "components": [
+//       {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+//       {"type": "Text", "fields": {"text": "开始", "fontSize": 64}}]}]}]}
 
 #include <array>
 #include <functional>
