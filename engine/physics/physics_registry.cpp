@@ -3,6 +3,7 @@
 // object's own subtree is fine.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -180,6 +181,17 @@ void PhysicsSystem::enableBody(Rigidbody& rb) {
     BodyDesc d;
     d.position = t.position();
     d.rotation = t.rotation();
+    if (!(rb.mass_ > 0) || !std::isfinite(rb.mass_)) {
+        log::error("physics: the Rigidbody on ", rb.gameObject().path(), " has mass ", rb.mass_,
+                   "; a mass must be above 0, so it gets 1");
+        rb.mass_ = 1;
+    }
+    if (!(rb.drag_ >= 0) || !(rb.angularDrag_ >= 0) || !std::isfinite(rb.drag_) || !std::isfinite(rb.angularDrag_)) {
+        log::error("physics: the Rigidbody on ", rb.gameObject().path(), " has drag ", rb.drag_, " and angular drag ",
+                   rb.angularDrag_, "; drags must be finite and at least 0, so they get 0 and 0.05");
+        rb.drag_ = 0;
+        rb.angularDrag_ = 0.05f;
+    }
     d.mass = rb.mass_;
     d.isKinematic = rb.isKinematic_;
     d.useGravity = rb.useGravity_;

@@ -60,12 +60,14 @@ void PhysicsSystem::nameLayers(const PhysicsSettings& settings) {
     for (int i = 0; i < layers::kCount; ++i) layers::setName(i, std::string(settings.layerName(i)));
 }
 
+// A checked cast: a collider or body made straight on the physics world by other code carries a user
+// value of its own, which may name any object or none.
 Collider* PhysicsSystem::colliderOf(uint64_t user) {
-    return static_cast<Collider*>(static_cast<Component*>(Object::find(ObjectId::unpack(user))));
+    return dynamic_cast<Collider*>(Object::find(ObjectId::unpack(user)));
 }
 
 Rigidbody* PhysicsSystem::bodyOf(uint64_t user) {
-    return static_cast<Rigidbody*>(static_cast<Component*>(Object::find(ObjectId::unpack(user))));
+    return dynamic_cast<Rigidbody*>(Object::find(ObjectId::unpack(user)));
 }
 
 void PhysicsSystem::physicsStep(float dt) {

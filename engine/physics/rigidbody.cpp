@@ -42,11 +42,19 @@ void Rigidbody::setMass(float mass) {
 }
 
 void Rigidbody::setDrag(float drag) {
+    if (!(drag >= 0) || !std::isfinite(drag)) {
+        log::error("Rigidbody on ", gameObject().path(), ": drag must be finite and at least 0, got ", drag);
+        return;
+    }
     drag_ = drag;
     if (live()) system_->physicsWorld().setDrag(body_, drag_, angularDrag_);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
+    if (!(drag >= 0) || !std::isfinite(drag)) {
+        log::error("Rigidbody on ", gameObject().path(), ": angular drag must be finite and at least 0, got ", drag);
+        return;
+    }
     angularDrag_ = drag;
     if (live()) system_->physicsWorld().setDrag(body_, drag_, angularDrag_);
 }

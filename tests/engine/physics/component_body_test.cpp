@@ -300,6 +300,35 @@ TEST_F(Bodies, BadShapesAreClearErrorsAndFixableLater) {
     EXPECT_TRUE(capsule.inWorld());
 }
 
+TEST_F(Bodies, BadBodySettingsAreClearErrors) {
+    log::Capture capture;
+    load(R"({"name": "Heavy", "components": [{"type": "Rigidbody", "fields": {"mass": -2, "drag": -1}}]})");
+    auto& rb = get<Rigidbody>("Heavy");
+    EXPECT_TRUE(capture.contains(log::Level::Error, "Rigidbody on Heavy has mass -2"));
+    EXPECT_TRUE(capture.contains(log::Level::Error, "Rigidbody on Heavy has drag -1"));
+    EXPECT_FLOAT_EQ(physics->physicsWorld().mass(rb.handle()), 1.0f);
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"zero mass", [&] { rb.setMass(0); }, "mass must be above 0, got 0"},
+        {"negative drag", [&] { rb.setDrag(-3); }, "drag must be finite and at least 0, got -3"},
+        {"endless angular drag", [&] { rb.setAngularDrag(INFINITY); }, "angular drag must be finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.clear();
+        c.call();
+        EXPECT_TRUE(capture.contains(log::Level::Error, c.message));
+        EXPECT_TRUE(capture.contains("Heavy"));
+    }
+    EXPECT_FLOAT_EQ(rb.mass(), 1.0f);  // nothing taken over
+    EXPECT_FLOAT_EQ(rb.drag(), 0.0f);
+    EXPECT_FLOAT_EQ(rb.angularDrag(), 0.05f);
+}
+
 TEST_F(Bodies, DestroyedComponentsLeaveNothingBehind) {
     load(std::string(kGround) + R"(, {"name": "Crate", "position": [0, 0.5, 0], "components": [
         {"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "SpringJoint"}]})");
