@@ -242,6 +242,26 @@ TEST_F(Bodies, SettingsReachTheBodyAndSurviveDisabling) {
     EXPECT_EQ(pw.constraints(rb.handle()), kFreezePositionX | kFreezeRotation);
 }
 
+TEST_F(Bodies, LayerAndGravityChangesAtRunTime) {
+    // The ground is on "Player", which "Web" does not collide with.
+    load(R"({"name": "Floor", "layer": "Player", "position": [0, -0.5, 0], "components": [
+            {"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+        {"name": "Ball", "position": [0, 2, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]})");
+    frames(100);
+    EXPECT_NEAR(object("Ball").transform().position().y, 0.5f, 0.03f);
+    object("Ball").setLayer(Layers::nameToLayer("Web"));
+    get<Rigidbody>("Ball").wakeUp();
+    frames(20);
+    EXPECT_LT(object("Ball").transform().position().y, 0.0f);  // through the floor
+
+    Physics::setGravity({0, 0, 0});
+    EXPECT_EQ(Physics::gravity(), (Vector3{0, 0, 0}));
+    get<Rigidbody>("Ball").setVelocity({0, 0, 0});
+    float y = object("Ball").transform().position().y;
+    frames(20);
+    EXPECT_NEAR(object("Ball").transform().position().y, y, 1e-4f);
+}
+
 TEST_F(Bodies, SleepHoldsUntilWokenOrTouched) {
     load(R"({"name": "Ball", "position": [0, 5, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]})");
     auto& rb = get<Rigidbody>("Ball");
@@ -270,8 +290,7 @@ TEST_F(Bodies, MeshCollidersAreStaticGround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world = std::make_unique<World>();
-        physics = &PhysicsSystem::install(*world);
+        restart();
         // The box mesh is one metre thick: its top is where the other two lie.
         float top = std::string(c.name) == "box" ? 0.5f : 0.0f;
         load(std::string(R"({"name": "Floor", "components": [{"type": "MeshCollider", "fields": )") + c.fields +

@@ -107,8 +107,7 @@ TEST_F(Contacts, NothingIsHeardAfterTheColliderIsDisabled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world = std::make_unique<World>();
-        physics = &PhysicsSystem::install(*world);
+        restart();
         load(kZoneAndBall);
         object("Ball").transform().setPosition({0, 0, 0});
         frames(3);
@@ -179,8 +178,7 @@ TEST_F(Contacts, DeactivatingTheOtherSideInAHandlerSilencesIt) {
     const Case cases[] = {{"Zone", "enter", ""}, {"Ball", "enter", "enter"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
-        world = std::make_unique<World>();
-        physics = &PhysicsSystem::install(*world);
+        restart();
         load(kZoneAndBall);
         object("Ball").transform().setPosition({0, 0, 0});
         GameObject* other = &object(std::string(c.handler) == "Zone" ? "Ball" : "Zone");

@@ -72,6 +72,13 @@ class ComponentTest : public ::testing::Test {
 public:
     ComponentTest() {
         log::setEcho(false);
+        restart();
+    }
+
+    // A fresh world, for tables of cases that each need one. The old one goes first: the newest world
+    // is the current one, and it hands "current" back to the one before it when it goes.
+    void restart() {
+        world.reset();
         world = std::make_unique<World>();
         physics = &PhysicsSystem::install(*world);
     }
