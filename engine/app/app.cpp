@@ -5,7 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/app/desktop_overlay.h"
 #include "engine/app/render_commands.h"
+#include "engine/app/ui_commands.h"
 #include "engine/app/window.h"
 #include "engine/app/window_loop.h"
 #include "engine/core/log.h"
@@ -15,6 +17,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace silk {
 
@@ -98,6 +101,8 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     platform_->addScriptCommands(*script_);
     addRenderCommands(*script_);
+    addUiScriptCommands(*script_);
+    DesktopOverlay::install(*world_, platform_->desktop());
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
@@ -268,6 +273,8 @@ int App::runWindow() {
     long frames = 0;
     int code = 0;
     while (true) {
+        // Typed text reaches the game only while an input field is being edited.
+        window_->setTextInput(ui::UiSystem::of(*world_).editing());
         window_->pump(pending);
         for (const WindowEvent& e : pending) events.apply(e);
         if (world_->quitRequested()) break;
