@@ -130,8 +130,8 @@ void PhysicsSystem::enableCollider(Collider& c) {
     Rigidbody* owner = nearestBody(c.gameObject());
     if (owner && c.staticOnly()) {
         log::warning("physics: the ", c.type().name, " on ", c.gameObject().path(),
-                     " can only be static; it stays where it is instead of moving with the Rigidbody on ",
-                     owner->gameObject().path());
+                     " can only be static: the Rigidbody on ", owner->gameObject().path(),
+                     " does not carry it, it follows its transform between steps as a static collider");
         owner = nullptr;
     }
     addTo(colliders_, c);

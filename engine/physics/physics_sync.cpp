@@ -151,11 +151,10 @@ void PhysicsSystem::pushPoses() {
     for (const BodyPose& pose : world_.movedBodies()) {
         Rigidbody* rb = bodyOf(pose.user);
         if (!rb || rb->body_ != pose.body) continue;
-        if (rb->isKinematic_) {
-            // A kinematic body only moves where its transform or a move call sent it.
-            if (!rb->moveQueued_) continue;
-            rb->moveQueued_ = false;
-        }
+        bool sent = rb->moveQueued_;
+        rb->moveQueued_ = false;
+        // A kinematic body only moves where its transform or a move call sent it.
+        if (rb->isKinematic_ && !sent) continue;
         if (rb->nested_) {
             rb->pendingWrite_ = true;
             continue;

@@ -26,7 +26,8 @@
 // or resized since; transforms moved since the last step are seen after the next one.
 //
 // Layer names: installing names the engine's layers (engine/core/layers.h) after the settings, so a
-// scene that names layers must load after the system is installed (the app installs it at start).
+// scene that names layers loads only once the system is installed: install it when the world is made,
+// before the first scene (tools without a world call nameLayers(projectSettings())).
 
 #include <span>
 #include <vector>

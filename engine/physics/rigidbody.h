@@ -11,7 +11,8 @@
 //
 // Moving the transform of a dynamic body puts the body there at the next step, keeping its velocity.
 // While the component is disabled or its object inactive there is no body: forces, velocities and
-// moves do nothing and the getters read zero (the settings are kept and used when it comes back).
+// moves do nothing, velocities read zero and the pose reads the transform's (the settings are kept
+// and used when it comes back).
 
 #include <vector>
 

@@ -217,6 +217,19 @@ TEST_F(Bodies, MovePositionOnAKinematicBodyReachesItsTransformAfterTheStep) {
     EXPECT_NEAR(rb.position().y, 2.0f, 1e-4f);  // and stays there
 }
 
+TEST_F(Bodies, MovePositionOnADynamicBodyPutsItThereAndLetsItGoOn) {
+    load(R"({"name": "Ball", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "SphereCollider"}]})");
+    auto& rb = get<Rigidbody>("Ball");
+    rb.movePosition({0, 3, 0});
+    EXPECT_NEAR(rb.position().y, 3.0f, 1e-6f);  // where it is going
+    frames(1);
+    EXPECT_NEAR(object("Ball").transform().position().y, 3.0f, 1e-4f);
+    rb.setVelocity({1, 0, 0});
+    frames(5);
+    EXPECT_NEAR(rb.position().x, 0.1f, 1e-4f);
+    EXPECT_NEAR(object("Ball").transform().position().x, 0.1f, 1e-4f);
+}
+
 TEST_F(Bodies, SettingsReachTheBodyAndSurviveDisabling) {
     load(R"({"name": "Crate", "position": [0, 10, 0], "components": [
         {"type": "Rigidbody", "fields": {"constraints": ["FreezePositionX", "FreezeRotation"],
