@@ -1,5 +1,6 @@
 #include "game/core/level_number_view.h"
 
+#include "engine/core/log.h"
 #include "game/core/level_text.h"
 #include "game/core/save_data.h"
 
@@ -7,4 +8,7 @@ SILK_COMPONENT(LevelNumberView);
 
 void LevelNumberView::describe(silk::Describe<LevelNumberView>& d) { d.field("_text", &LevelNumberView::_text); }
 
-void LevelNumberView::onStart() { _text = levelCaption(SaveData::globalLevelNumber); }
+void LevelNumberView::onStart() {
+    if (silk::ui::Text* label = _text.get()) label->setText(levelCaption(SaveData::globalLevelNumber));
+    else silk::log::error(gameObject().path(), ": LevelNumberView has no label set");
+}
