@@ -9,13 +9,14 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/event.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 
 class RewardedButton : public silk::Component {
 public:
-    // The button and its picture. Plain object references until the UI button and image components
-    // exist; scene data names the object either way.
-    silk::Ref<silk::GameObject> button;
-    silk::Ref<silk::GameObject> buttonImage;
+    // The button and its picture.
+    silk::Ref<silk::ui::Button> button;
+    silk::Ref<silk::ui::Image> buttonImage;
     // Sprite paths for the disabled and enabled look.
     std::string disableButtonSprite;
     std::string enabledButtonSprite;

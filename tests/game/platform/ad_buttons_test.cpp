@@ -30,7 +30,8 @@ SILK_COMPONENT(ScreenProbe);
 std::string sceneText(bool noAds) {
     return std::string(R"({"objects": [
   {"id": "screen", "name": "Screen", "components": [{"type": "ScreenProbe"}], "children": [
-    {"id": "rv", "name": "DoubleCoins", "components": [{"type": "RewardedButton", "fields": {
+    {"id": "rv", "name": "DoubleCoins", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
+      {"type": "RewardedButton", "fields": {
        "button": "rv", "buttonImage": "rv",
        "rewardReceivedEvent": [{"target": "screen", "component": "ScreenProbe", "op": "Reward"}],
        "rewardFailedEvent": [{"target": "screen", "component": "ScreenProbe", "op": "NoReward"}]}}]},
