@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     silk::GameHooks hooks;
-    hooks.firstScene = "AppInit";
+    hooks.firstScene = "Splash";
     hooks.autoplay = [](silk::App& app) { return Autoplay::instance().step(app); };
     silk::App app(options, hooks);
     return app.run();
