@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
+#include "engine/physics/physics_system.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenecheck: %s is not a folder\n", root.c_str());
         return 2;
     }
+    // Scenes name layers; the project's layer names come from the physics settings.
+    silk::PhysicsSystem::nameLayers(silk::PhysicsSystem::projectSettings());
     int files = 0, broken = 0;
     auto check = [&](const std::string& sub, bool scenes) {
         std::error_code ec;

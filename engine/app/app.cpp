@@ -14,6 +14,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
@@ -98,6 +99,8 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     world_->setSceneSource(std::make_unique<FileSceneSource>());
     pointer_ = std::make_unique<InputPointer>(Input::of(*world_));
     script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
+    // Physics first: it names the layers that scene files refer to.
+    PhysicsSystem::install(*world_);
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     platform_->addScriptCommands(*script_);
     addRenderCommands(*script_);

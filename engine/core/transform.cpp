@@ -6,14 +6,26 @@
 namespace silk {
 
 void Transform::markDirty() {
+    ++localVersion_;
+    markSubtreeDirty();
+}
+
+void Transform::markSubtreeDirty() {
     // A subtree already dirty has dirty children too, so the walk stops there.
-    if (dirty_) {
-        ++version_;
-        return;
-    }
+    if (dirty_) return;
     dirty_ = true;
-    ++version_;
-    for (const auto& c : owner_->children_) c->transform_.markDirty();
+    for (const auto& c : owner_->children_) c->transform_.markSubtreeDirty();
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = localVersion_;
+    for (const GameObject* p = owner_->parent_; p; p = p->parent_) v += p->transform_.localVersion_;
+    return v;
+}
+
+void Transform::keepVersionGrowing(uint64_t before) {
+    uint64_t now = version();
+    if (now <= before) localVersion_ += before - now + 1;
 }
 
 void Transform::refresh() const {

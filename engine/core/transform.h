@@ -71,13 +71,17 @@ public:
     // A descendant by path "Child/Grandchild", or null.
     Transform* find(std::string_view path) const;
 
-    // Grows whenever the world pose of this transform changes; physics compares it to know what moved.
-    uint32_t version() const { return version_; }
+    // Grows whenever the world pose of this transform changes (its own local pose, or anything above
+    // it, moved); physics compares it to know what moved. Costs a walk up the parents.
+    uint64_t version() const;
 
 private:
     friend class GameObject;
     friend class World;
     void markDirty();
+    void markSubtreeDirty();
+    // After a change of parent: keeps version() growing whatever the new parent's count is.
+    void keepVersionGrowing(uint64_t before);
     void refresh() const;
 
     GameObject* owner_;
@@ -89,7 +93,9 @@ private:
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
-    uint32_t version_ = 0;
+    // Changes of this transform's own local pose; version() adds those of every parent, so a move far
+    // up reaches every descendant without visiting them.
+    uint64_t localVersion_ = 0;
 };
 
 }  // namespace silk

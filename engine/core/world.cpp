@@ -232,6 +232,7 @@ void World::reparent(GameObject& object, GameObject* parent, bool keepWorld) {
     Vector3 wp = object.transform_.position();
     Quaternion wr = object.transform_.rotation();
     Vector3 ws = object.transform_.lossyScale();
+    uint64_t versionBefore = object.transform_.version();
 
     auto& from = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
     std::unique_ptr<GameObject> self;
@@ -253,6 +254,7 @@ void World::reparent(GameObject& object, GameObject* parent, bool keepWorld) {
         auto d = [](float a, float b) { return std::fabs(b) > kEpsilon ? a / b : a; };
         object.transform_.setLocalScale({d(ws.x, ps.x), d(ws.y, ps.y), d(ws.z, ps.z)});
     }
+    object.transform_.keepVersionGrowing(versionBefore);
     bool shouldBeActive = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
     if (shouldBeActive && !object.activeInHierarchy_) activateTree(object);
     else if (!shouldBeActive && object.activeInHierarchy_) deactivateTree(object);

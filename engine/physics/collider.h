@@ -76,7 +76,7 @@ private:
     ColliderHandle handle_;
     Rigidbody* owner_ = nullptr;
     int slot_ = -1;                      // in the system's list of colliders
-    uint32_t seenVersion_ = 0;           // transform version the physics world last matched
+    uint64_t seenVersion_ = 0;           // transform version the physics world last matched
     const Transform* seenParent_ = nullptr;
     Vector3 seenScale_{1, 1, 1};
     int seenLayer_ = 0;                  // the object's layer as last looked at

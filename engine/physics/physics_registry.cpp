@@ -16,12 +16,7 @@ namespace silk {
 
 namespace {
 
-// The transform settled before its version is noted: a transform whose parent is still dirty does
-// not see later moves further up in its version.
-uint32_t settledVersion(const Transform& t) {
-    (void)t.position();
-    return t.version();
-}
+uint64_t settledVersion(const Transform& t) { return t.version(); }
 
 }  // namespace
 

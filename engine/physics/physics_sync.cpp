@@ -16,10 +16,7 @@ namespace silk {
 
 namespace {
 
-uint32_t settledVersion(const Transform& t) {
-    (void)t.position();
-    return t.version();
-}
+uint64_t settledVersion(const Transform& t) { return t.version(); }
 
 // Poses that differ only by rounding (a child's pose worked out again after its parent moved) are the
 // same pose: resending it would rebuild a compound for nothing.

@@ -98,7 +98,7 @@ private:
     PhysicsSystem* system_ = nullptr;
     BodyHandle body_;
     int slot_ = -1;                     // in the system's list of bodies
-    uint32_t seenVersion_ = 0;          // transform version the body last matched
+    uint64_t seenVersion_ = 0;          // transform version the body last matched
     const Transform* seenParent_ = nullptr;
     bool nested_ = false;               // some Rigidbody sits above it
     int depth_ = 0;                     // how deep its transform is in the hierarchy

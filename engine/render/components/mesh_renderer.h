@@ -53,7 +53,7 @@ private:
     Vector3 shapeScale_{1, 1, 1};
     Color colorFor_;
     MaterialHandle colorMaterial_;
-    uint32_t version_ = ~0u;
+    uint64_t version_ = ~0ull;
     Matrix4 world_;
     Matrix4 draw_;
     bool drawDirty_ = true;

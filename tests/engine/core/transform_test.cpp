@@ -107,3 +107,28 @@ TEST(Random, SeededRangesRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transform, VersionGrowsForDescendantsOfEveryMove) {
+    silk::World world;
+    world.createScene("S");
+    silk::GameObject* r = world.createObject("R");
+    silk::GameObject* c = world.createObject("C", &r->transform());
+    silk::GameObject* g = world.createObject("G", &c->transform());
+    uint64_t seen = g->transform().version();
+    // The parent is still dirty from the first move when the second comes: both must show below.
+    r->transform().setPosition({1, 0, 0});
+    EXPECT_GT(g->transform().version(), seen);
+    seen = g->transform().version();
+    r->transform().setPosition({2, 0, 0});
+    EXPECT_GT(g->transform().version(), seen);
+    EXPECT_FLOAT_EQ(g->transform().position().x, 2);
+    // A new parent with a smaller count must not make the version go back.
+    seen = g->transform().version();
+    silk::GameObject* fresh = world.createObject("Fresh");
+    g->transform().setParent(&fresh->transform());
+    EXPECT_GT(g->transform().version(), seen);
+}
+
+}  // namespace
