@@ -2,6 +2,8 @@
 // scenes, timed sequences, tweens, and heap allocations in a steady-state frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_args.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,8 +245,7 @@ public:
 
 int main(int argc, char** argv) {
     log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!initBenchmarks(argc, argv)) return 1;
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     benchmark::Shutdown();

@@ -3,6 +3,8 @@
 // Ends with `name: value` headline lines (microseconds unless the name says otherwise).
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_args.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -462,8 +464,7 @@ public:
 int main(int argc, char** argv) {
     silk::log::setEcho(false);
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!initBenchmarks(argc, argv)) return 1;
     HeadlineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double allocs = componentAllocationsPerStep();

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_args.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -237,8 +239,7 @@ int main(int argc, char** argv) {
         g_gl = GlRenderer::create();
         if (g_gl) g_gl->setTargetSize(g_window->width(), g_window->height());
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!initBenchmarks(argc, argv)) return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_args.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -189,8 +191,7 @@ int main(int argc, char** argv) {
         hostile.push_back("BM_HostileReject/" + name);
         benchmark::RegisterBenchmark(hostile.back().c_str(), BM_HostileReject, name)->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!initBenchmarks(argc, argv)) return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
