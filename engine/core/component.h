@@ -67,6 +67,10 @@ public:
     void cancelAllInvokes();
     bool isInvoking(std::string_view op) const;
 
+    // True when this component holds what a player typed that must not leave the device (an ID
+    // number): dumps then show its text fields as hidden.
+    virtual bool hidesTextInDumps() const { return false; }
+
     // Calls a registered operation by name now (event bindings and animation events use this).
     bool callOp(std::string_view op, const Arg& arg = {});
 

@@ -15,11 +15,18 @@ public:
     }
 };
 
+void hideText(Json& fields) {
+    for (auto& [name, value] : fields.items())
+        if (value.is_string() && !value.get<std::string>().empty()) value = "<hidden>";
+}
+
 void dumpTree(const GameObject& g, const DumpContext& ctx, Json& out) {
     Json comps = Json::array();
-    for (const auto& c : g.components())
-        comps.push_back({{"type", c->type().name}, {"enabled", c->enabled()},
-                         {"fields", c->type().fields.write(static_cast<const Component*>(c.get()), ctx)}});
+    for (const auto& c : g.components()) {
+        Json fields = c->type().fields.write(static_cast<const Component*>(c.get()), ctx);
+        if (c->hidesTextInDumps()) hideText(fields);
+        comps.push_back({{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
+    }
     out.push_back({{"path", g.path()}, {"active", g.activeInHierarchy()}, {"components", std::move(comps)}});
     for (const auto& child : g.children()) dumpTree(*child, ctx, out);
 }

@@ -15,6 +15,7 @@ void InputField::describe(Describe<InputField>& d) {
     d.field("text", &InputField::text_);
     d.field("characterLimit", &InputField::limit_);
     d.field("contentType", &InputField::type_);
+    d.field("secret", &InputField::secret_);
     d.field("textComponent", &InputField::textComponent_);
     d.field("placeholder", &InputField::placeholder_);
     d.field("caretColor", &InputField::caretColor_);
@@ -55,7 +56,10 @@ void InputField::onCreate() {
     Selectable::onCreate();
     text_ = validated(text_, type_, limit_);
     caret_ = text_.size();
-    if (Text* t = textComponent()) t->setRichText(false);  // what is typed shows as typed
+    if (Text* t = textComponent()) {
+        t->setRichText(false);  // what is typed shows as typed
+        if (secret_) t->setHiddenInDumps(true);
+    }
     show();
 }
 

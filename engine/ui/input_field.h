@@ -62,6 +62,8 @@ public:
     void onPointerClick(const PointerEvent&) override;
     void onCreate() override;
     void onDisable() override;
+    // A secret field (a name, an ID number) keeps what is typed out of dumps, its label's too.
+    bool hidesTextInDumps() const override { return secret_; }
 
 private:
     void set(std::string_view text, bool notify);
@@ -72,6 +74,7 @@ private:
     std::string text_;
     int limit_ = 0;
     ContentType type_ = ContentType::Standard;
+    bool secret_ = false;
     Ref<Text> textComponent_;
     Ref<Graphic> placeholder_;
     Color caretColor_{0.2f, 0.2f, 0.2f, 1};

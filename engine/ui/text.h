@@ -58,10 +58,15 @@ public:
 
     void draw(UiDraw& d, const UiNode& node) override;
 
+    // Set by a secret input field on the label that shows what is typed.
+    void setHiddenInDumps(bool on) { hiddenInDumps_ = on; }
+    bool hidesTextInDumps() const override { return hiddenInDumps_; }
+
 private:
     float fit(UiDraw& d, const UiNode& node, TextStyle style);
 
     std::string text_;
+    bool hiddenInDumps_ = false;
     std::string font_;
     float fontSize_ = 36;
     TextAnchor alignment_ = TextAnchor::MiddleCenter;
