@@ -232,6 +232,7 @@ double teardownMilliseconds(int n) {
 // Remembers each run's time per iteration in nanoseconds while printing as usual.
 class Collect : public benchmark::ConsoleReporter {
 public:
+    Collect() : ConsoleReporter(OO_Tabular) {}  // plain text, whatever the terminal
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);

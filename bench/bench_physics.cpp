@@ -440,6 +440,7 @@ void registerAll() {
 // Keeps the fastest repetition of each benchmark, in microseconds.
 class HeadlineReporter : public benchmark::ConsoleReporter {
 public:
+    HeadlineReporter() : ConsoleReporter(OO_Tabular) {}  // plain text, whatever the terminal
     std::map<std::string, double> best;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
