@@ -77,7 +77,9 @@ TEST_F(HeroRig, EveryLookDressesTheHeroItsOwnWay) {
         const std::string suit = skins->suitMaterial();
         EXPECT_TRUE(suits.insert(suit).second) << suit << " is worn by two looks";
         // What the body's suit slot shows, once the skin switch hands the material to the rig.
-        if (const auto* worn = suited->slotMaterial("suit")) EXPECT_EQ(worn->path(), suit);
+        if (const auto* worn = suited->slotMaterial("suit")) {
+            EXPECT_EQ(worn->path(), suit);
+        }
         silk::Asset<silk::MaterialAsset> m = silk::MaterialAsset::load(suit, "test");
         ASSERT_NE(m.get(), silk::MaterialAsset::fallback().get()) << suit << " does not load";
         const silk::Color c = m->material.color;
