@@ -49,7 +49,7 @@ TEST_F(BootRoad, SecondLaunchKeepsCoinsLevelAndSkin) {
         // What a run leaves behind: coins, a won level, the round model chosen.
         SaveData::globalMoneyCount = 750;
         SaveData::globalLevelNumber = 2;
-        SaveData::globalLastSkinNumber = 11;  // the catalogue's SpiderPig
+        SaveData::globalLastSkinNumber = 11;  // the catalogue entry that wears the round model
         SaveData::globalSkinsProgress[11] = 10;
         // The way back to the lobby after a win is a save point.
         world.findObjectOfType<LevelsLoader>()->LoadScene("Lobby");
@@ -67,16 +67,16 @@ TEST_F(BootRoad, SecondLaunchKeepsCoinsLevelAndSkin) {
     EXPECT_EQ(SaveData::globalSkinsProgress[11], 10.0f);
 
     // The lobby shows that skin and plays the jump with that model's animator and web.
-    EXPECT_TRUE(world.findByPath("LobbyHero/Hero/SpiderPig")->activeSelf());
-    EXPECT_FALSE(world.findByPath("LobbyHero/Hero/SpiderMan")->activeSelf());
-    auto* pigAnimator = find<silk::Animator>(world, "LobbyHero/Hero/SpiderPig");
-    auto* pigWeb = find<WebShooterLobby>(world, "LobbyHero/SpiderPigWeb");
+    EXPECT_TRUE(world.findByPath("LobbyHero/Hero/Round")->activeSelf());
+    EXPECT_FALSE(world.findByPath("LobbyHero/Hero/Suited")->activeSelf());
+    auto* pigAnimator = find<silk::Animator>(world, "LobbyHero/Hero/Round");
+    auto* pigWeb = find<WebShooterLobby>(world, "LobbyHero/RoundWeb");
     EXPECT_EQ(hero->_animator.get(), pigAnimator);
     EXPECT_EQ(hero->_webShooterLobby.get(), pigWeb);
     hero->Tap();
     frames(world, 10);
     EXPECT_TRUE(pigWeb->draw);
-    EXPECT_FALSE(find<WebShooterLobby>(world, "LobbyHero/SpiderManWeb")->draw);
+    EXPECT_FALSE(find<WebShooterLobby>(world, "LobbyHero/SuitedWeb")->draw);
     EXPECT_EQ(pigAnimator->stateName(), "jump");
 }
 

@@ -26,12 +26,12 @@ protected:
         frames(world, 2);
         skins = world.findObjectOfType<SpiderSkins>(true);
         ASSERT_NE(skins, nullptr);
-        suited = world.findByPath("Hero/SpiderMan")->getComponent<silk::RigModel>();
+        suited = world.findByPath("Hero/Suited")->getComponent<silk::RigModel>();
         ASSERT_NE(suited, nullptr);
     }
     std::string activeModel() const {
         std::string out;
-        for (const char* m : {"SpiderMan", "SpiderPig", "HuggyWuggy"})
+        for (const char* m : {"Suited", "Round", "Tall"})
             if (world.findByPath(std::string("Hero/") + m)->activeSelf()) out += m;
         return out;
     }
@@ -56,13 +56,13 @@ TEST_F(HeroRig, EveryLookDressesTheHeroItsOwnWay) {
     };
     // Punk before Noir and the other models between suits: each look must also undo the one before.
     const Look looks[] = {
-        {SpiderSkinType::Punk, "SpiderMan", "punk"},      {SpiderSkinType::Noir, "SpiderMan", "noir"},
-        {SpiderSkinType::SpiderPig, "SpiderPig", nullptr}, {SpiderSkinType::Shupals, "SpiderMan", "shupals"},
-        {SpiderSkinType::HuggyWuggy, "HuggyWuggy", nullptr}, {SpiderSkinType::Undies, "SpiderMan", "undies"},
-        {SpiderSkinType::Default, "SpiderMan", nullptr},  {SpiderSkinType::ArmorMK2, "SpiderMan", nullptr},
-        {SpiderSkinType::Negativ, "SpiderMan", nullptr},  {SpiderSkinType::Scarlet, "SpiderMan", nullptr},
-        {SpiderSkinType::WrestlerSuit, "SpiderMan", nullptr}, {SpiderSkinType::DefaultRedBlack, "SpiderMan", nullptr},
-        {SpiderSkinType::DefaultYellowBlue, "SpiderMan", nullptr},
+        {SpiderSkinType::Punk, "Suited", "punk"},      {SpiderSkinType::Noir, "Suited", "noir"},
+        {SpiderSkinType::SpiderPig, "Round", nullptr}, {SpiderSkinType::Shupals, "Suited", "shupals"},
+        {SpiderSkinType::HuggyWuggy, "Tall", nullptr}, {SpiderSkinType::Undies, "Suited", "undies"},
+        {SpiderSkinType::Default, "Suited", nullptr},  {SpiderSkinType::ArmorMK2, "Suited", nullptr},
+        {SpiderSkinType::Negativ, "Suited", nullptr},  {SpiderSkinType::Scarlet, "Suited", nullptr},
+        {SpiderSkinType::WrestlerSuit, "Suited", nullptr}, {SpiderSkinType::DefaultRedBlack, "Suited", nullptr},
+        {SpiderSkinType::DefaultYellowBlue, "Suited", nullptr},
     };
     std::set<std::string> suits;
     std::set<uint32_t> suitColours;
@@ -73,7 +73,7 @@ TEST_F(HeroRig, EveryLookDressesTheHeroItsOwnWay) {
         EXPECT_EQ(activeModel(), l.model);
         const std::set<std::string> expected = l.group ? std::set<std::string>{l.group} : std::set<std::string>{};
         EXPECT_EQ(shownGroups(), expected);
-        if (std::string(l.model) != "SpiderMan") continue;
+        if (std::string(l.model) != "Suited") continue;
         const std::string suit = skins->suitMaterial();
         EXPECT_TRUE(suits.insert(suit).second) << suit << " is worn by two looks";
         // What the body's suit slot shows, once the skin switch hands the material to the rig.
@@ -95,7 +95,7 @@ TEST_F(HeroRig, EachModelHasItsAttachmentPoints) {
         skins->SetSkin(look);
         frames(world, 1);
     }
-    for (const char* model : {"SpiderMan", "SpiderPig", "HuggyWuggy"}) {
+    for (const char* model : {"Suited", "Round", "Tall"}) {
         SCOPED_TRACE(model);
         silk::GameObject* root = world.findByPath(std::string("Hero/") + model);
         auto* rig = root->getComponent<silk::RigModel>();

@@ -68,7 +68,7 @@ TEST_F(SkinPictures, EverySkinGetsAPictureOfItsOwnLook) {
         pictures.push_back(std::move(img));
     }
 
-    auto* suited = world.findByPath("Hero/SpiderMan")->getComponent<silk::RigModel>();
+    auto* suited = world.findByPath("Hero/Suited")->getComponent<silk::RigModel>();
     if (!suited->slotMaterial("suit"))
         GTEST_SKIP() << "SpiderSkins does not put the suit material on the rig yet, so the suits cannot differ";
     for (size_t i = 0; i < pictures.size(); ++i)
