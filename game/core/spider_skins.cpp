@@ -1,5 +1,7 @@
 #include "game/core/spider_skins.h"
 
+#include "engine/render/components/rig_model.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/hero_model_switch.h"
@@ -92,6 +94,10 @@ void SpiderSkins::SetSkin(SpiderSkinType skinType) {
     }
     switchModel(Model::SpiderMan);
     suitMaterial_ = *suit;
+    if (silk::GameObject* body = _spiderRenderer.get()) {
+        if (auto* model = body->getComponent<silk::RigModel>()) model->setSlotMaterial("suit", *suit);
+        else silk::log::error(gameObject().path(), ": SpiderSkins._spiderRenderer has no RigModel to dress");
+    }
     if (const auto* parts = partsFor(skinType)) setAll(*parts, true);
 }
 
