@@ -364,6 +364,24 @@ GameObject* loadTemplate(const std::string& relativePath, LoadReport& report) {
     return raw;
 }
 
+std::unique_ptr<Scene> TextSceneSource::build(const std::string& name, std::string& error) {
+    auto it = texts_.find(name);
+    if (it == texts_.end()) {
+        error = "no scene text for \"" + name + "\"";
+        return nullptr;
+    }
+    LoadReport report;
+    auto scene = loadSceneText(it->second, name + ".json", name, report);
+    if (!scene) error = report.summary();
+    return scene;
+}
+
+std::vector<std::string> TextSceneSource::names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : texts_) out.push_back(entry.first);
+    return out;
+}
+
 FileSceneSource::FileSceneSource() {
     namespace fs = std::filesystem;
     fs::path dir = assets::path("scenes");

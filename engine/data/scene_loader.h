@@ -10,6 +10,7 @@
 //                 "overrides": [{"path": "Child/Sub", "component": "Type", "fields": {...}}]}
 // References name a local id ("hero"), or a path below one ("hero/Hand/Tip").
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string&
 GameObject* loadTemplate(const std::string& relativePath, LoadReport& report);
 // Parses a template from text (tests); not cached.
 std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std::string& fileName, LoadReport& report);
+
+// Serves scenes from JSON texts held in memory, by name (tests, tools that build scenes on the fly).
+class TextSceneSource final : public SceneSource {
+public:
+    explicit TextSceneSource(std::map<std::string, std::string> texts) : texts_(std::move(texts)) {}
+    bool has(const std::string& name) const override { return texts_.count(name) != 0; }
+    std::unique_ptr<Scene> build(const std::string& name, std::string& error) override;
+    std::vector<std::string> names() const override;
+
+private:
+    std::map<std::string, std::string> texts_;
+};
 
 // Serves the scenes under assets/scenes/: the scene name is the file name without ".json".
 class FileSceneSource final : public SceneSource {

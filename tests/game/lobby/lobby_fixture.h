@@ -1,97 +1,12 @@
 #pragma once
-// What the lobby tests share: a fresh data folder and first-launch game state per test, scenes from
-// inline JSON (or the real files), and frame stepping on the simulated clock.
+// The lobby tests use the shared game test as it is: fresh data folder and first-launch state per
+// test, scenes from inline JSON (or the real files), frames on the simulated clock.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <string>
-
-#include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/data/scene_loader.h"
-#include "engine/platform/data_folder.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
+#include "tests/game/game_test.h"
 
 namespace lobbytest {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// Scenes by name from JSON text, as the file source would serve them.
-class TextScenes final : public silk::SceneSource {
-public:
-    explicit TextScenes(std::map<std::string, std::string> texts) : texts_(std::move(texts)) {}
-    bool has(const std::string& name) const override { return texts_.count(name) != 0; }
-    std::unique_ptr<silk::Scene> build(const std::string& name, std::string& error) override {
-        silk::LoadReport report;
-        auto scene = silk::loadSceneText(texts_.at(name), name + ".json", name, report);
-        if (!scene) error = report.summary();
-        return scene;
-    }
-    std::vector<std::string> names() const override {
-        std::vector<std::string> out;
-        for (const auto& [name, text] : texts_) out.push_back(name);
-        return out;
-    }
-
-private:
-    std::map<std::string, std::string> texts_;
-};
-
-class LobbyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        silk::log::setEcho(false);
-        char pattern[] = "/tmp/silk-lobby-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        silk::setDataFolder(folder_ + "/data");
-        restartProcess();
-    }
-    void TearDown() override {
-        silk::setDataFolder("");
-        std::filesystem::remove_all(folder_);
-        restartProcess();
-        silk::log::setEcho(true);
-    }
-    // What a new run of the program starts from: the state that lives in statics.
-    static void restartProcess() {
-        SaveData::ResetGlobals();
-        SaveManager::_isInitialized = false;
-        SaveManager::currentScene.clear();
-    }
-
-    static void useScenes(silk::World& world, std::map<std::string, std::string> texts) {
-        world.setSceneSource(std::make_unique<TextScenes>(std::move(texts)));
-    }
-    static void frames(silk::World& world, int count) {
-        for (int i = 0; i < count; ++i) world.frame(kFrame);
-    }
-    // Steps whole frames until `seconds` of game time have passed.
-    static void runFor(silk::World& world, double seconds) {
-        const double until = world.clock().time + seconds - 1e-6;
-        while (world.clock().time < until) world.frame(kFrame);
-    }
-    // Steps until `done` holds or `seconds` have passed; whether it held.
-    template <class F> static bool runUntil(silk::World& world, double seconds, F done) {
-        const double until = world.clock().time + seconds;
-        while (!done()) {
-            if (world.clock().time >= until) return false;
-            world.frame(kFrame);
-        }
-        return true;
-    }
-    static std::string activeName(const silk::World& world) {
-        return world.activeScene() ? world.activeScene()->name() : std::string("<none>");
-    }
-    template <class T> static T* find(const silk::World& world, const std::string& path) {
-        silk::GameObject* g = world.findByPath(path);
-        return g ? g->getComponent<T>() : nullptr;
-    }
-
-    std::string folder_;
-};
+using gametest::kFrame;
+using LobbyTest = gametest::GameTest;
 
 }  // namespace lobbytest

@@ -19,25 +19,7 @@ namespace platformtest {
 
 constexpr float kFrame = 0.02f;
 
-class TextScenes final : public silk::SceneSource {
-public:
-    explicit TextScenes(std::map<std::string, std::string> texts) : texts_(std::move(texts)) {}
-    bool has(const std::string& name) const override { return texts_.count(name) != 0; }
-    std::unique_ptr<silk::Scene> build(const std::string& name, std::string& error) override {
-        silk::LoadReport report;
-        auto scene = silk::loadSceneText(texts_.at(name), name + ".json", name, report);
-        if (!scene) error = report.summary();
-        return scene;
-    }
-    std::vector<std::string> names() const override {
-        std::vector<std::string> out;
-        for (const auto& entry : texts_) out.push_back(entry.first);
-        return out;
-    }
-
-private:
-    std::map<std::string, std::string> texts_;
-};
+using TextScenes = silk::TextSceneSource;
 
 class PlatformTest : public ::testing::Test {
 protected:
