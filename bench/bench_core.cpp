@@ -17,26 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-
-// --- Counting heap allocations -------------------------------------------------------------------
-
-namespace {
-unsigned long long gAllocations = 0;
-}
-
-// Our delete frees what our new took from malloc; the compiler cannot see that they are a pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/heap_counter.h"
 
 using namespace silk;
 
@@ -58,7 +39,6 @@ void PlainTicker::onFrame() { total += 1.0f; }
 void PlainDoubler::onFrame() { total += 2.0f; }
 Plain* makePlain(int kind);
 Plain* makePlain(int kind) { return kind ? static_cast<Plain*>(new PlainDoubler) : new PlainTicker; }
-
 
 namespace {
 
@@ -192,9 +172,9 @@ BENCHMARK(BM_Tweens10k)->Unit(benchmark::kMicrosecond);
 // Heap allocations per frame, averaged over `frames` frames after a warm-up.
 double allocationsPerFrame(World& world, int frames) {
     for (int i = 0; i < 10; ++i) world.frame(kFrame);
-    unsigned long long before = gAllocations;
+    unsigned long long before = heap::count();
     for (int i = 0; i < frames; ++i) world.frame(kFrame);
-    return static_cast<double>(gAllocations - before) / frames;
+    return static_cast<double>(heap::count() - before) / frames;
 }
 
 double steadyStateAllocations() {
@@ -214,9 +194,9 @@ unsigned long long allocationsWhenASequenceEnds() {
     auto* l = world.createObject("Once")->addComponent<Looper>();
     world.frame(kFrame);
     l->startSequence(l->once());  // waits for the next frame, then ends
-    unsigned long long before = gAllocations;
+    unsigned long long before = heap::count();
     world.frame(kFrame);
-    return gAllocations - before;
+    return heap::count() - before;
 }
 
 // Unloading a scene ends every sequence of its components; worth watching as scenes grow.

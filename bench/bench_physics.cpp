@@ -24,25 +24,9 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/heap_counter.h"
 
 // Heap allocations are counted so the component step can show it makes none in steady state.
-namespace {
-unsigned long long gAllocations = 0;
-}
-
-// Our delete frees what our new took from malloc; the compiler cannot see that they are a pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -413,10 +397,10 @@ void BM_ComponentContactEvents1000(benchmark::State& state) {
 double componentAllocationsPerStep() {
     ComponentScene scene(awake());
     fillBoxes(scene, 1000);
-    unsigned long long before = gAllocations;
+    unsigned long long before = heap::count();
     constexpr int kSteps = 100;
     for (int i = 0; i < kSteps; ++i) scene.step();
-    return double(gAllocations - before) / kSteps;
+    return double(heap::count() - before) / kSteps;
 }
 
 // Ours and raw side by side, each pair run back to back, after a warm-up that is not reported on.

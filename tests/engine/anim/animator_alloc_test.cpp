@@ -1,24 +1,11 @@
 // Animating costs no heap allocation per frame once everything is warmed up, beyond what the player
-// itself allocates: counted with a replaced global operator new (for this test program only; it only
-// counts while a test asks it to).
+// itself allocates: counted with a replaced global operator new (for this test program only).
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "tests/engine/anim/animator_fixture.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/heap_counter.h"
 
 namespace silk {
 
@@ -69,11 +56,9 @@ TEST_F(AnimatorAllocations, NoneInSteadyState) {
     ASSERT_GT(listeners[0]->total, 0);
 
     auto count = [](auto&& work) {
-        gAllocations = 0;
-        gCounting = true;
+        long long before = heap::count();
         work();
-        gCounting = false;
-        return gAllocations.load();
+        return heap::count() - before;
     };
     long frame = count([&] {
         for (int i = 0; i < 120; ++i) {

@@ -20,21 +20,7 @@
 #include "engine/render/components/sprite_renderer.h"
 #include "engine/render/components/trail_renderer.h"
 #include "engine/render/render_system.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// GCC cannot see that these replace the global pair, and warns that malloc and delete are mixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/heap_counter.h"
 
 namespace silk {
 namespace {
@@ -85,12 +71,12 @@ TEST(FrameAllocations, SteadyFramesOfRenderingComponentsAllocateNothing) {
         world.frame(1.0f / 60.0f);
     };
     int frame = 0;
-    long start = g_allocations.load();
+    long start = heap::count();
     for (; frame < 180; ++frame) step(frame);  // lists grow to the scene's size
-    long before = g_allocations.load();
+    long before = heap::count();
     ASSERT_GT(before - start, 0) << "the counter sees the first frames' growth";
     for (; frame < 300; ++frame) step(frame);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(heap::count() - before, 0);
     EXPECT_GT(fx->particleCount(), 30);
     EXPECT_GT(rs.lastFrame().meshDraws.size(), 60u);
     EXPECT_EQ(rs.lastFrame().lines.size(), 2u);

@@ -7,22 +7,9 @@
 #include <new>
 
 #include "engine/core/log.h"
+#include "tests/support/heap_counter.h"
 
 // Counts heap allocations so a test can hold the renderer to its no-allocation steady state.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// GCC cannot see that these replace the global pair, and warns that malloc and delete are mixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace silk {
 namespace {
@@ -202,13 +189,13 @@ TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
         r.endFrame();
         keep(r.measureText("金币 100", style, 200));
     };
-    long start = g_allocations.load();
+    long start = heap::count();
     submit();
-    ASSERT_GT(g_allocations.load() - start, 0);  // the counter sees the first frame's growth
+    ASSERT_GT(heap::count() - start, 0);  // the counter sees the first frame's growth
     for (int i = 0; i < 2; ++i) submit();  // lists and caches grow to the scene's size
-    long before = g_allocations.load();
+    long before = heap::count();
     for (int i = 0; i < 5; ++i) submit();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(heap::count() - before, 0);
     EXPECT_GT(sink, 0);
 }
 

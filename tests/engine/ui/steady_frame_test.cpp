@@ -13,21 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "tests/engine/ui/ui_test_world.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// GCC cannot see that these replace the global pair, and warns that malloc and delete are mixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/heap_counter.h"
 
 namespace silk::ui::test {
 namespace {
@@ -73,9 +59,9 @@ TEST(SteadyFrameTest, LayoutDrawAndFingersAllocateNothing) {
         slider->setValue((i % 10) / 10.0f);
     };
     for (int i = 0; i < 40; ++i) frame(i);
-    long before = g_allocations.load();
+    long before = heap::count();
     for (int i = 40; i < 140; ++i) frame(i);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(heap::count() - before, 0);
     EXPECT_NE(stick->deflection(), Vector2(0, 0));
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Counts the program's heap allocations by replacing the global operator new, so tests and benchmarks
+// can hold a steady frame to "no allocation". The replacement is a definition: include this header in
+// ONE source file of a program.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace heap {
+inline std::atomic<long long> allocations{0};
+inline long long count() { return allocations.load(std::memory_order_relaxed); }
+}  // namespace heap
+
+// Our delete frees what our new took from malloc; the compiler cannot see that they are a pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    heap::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
