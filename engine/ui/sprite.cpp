@@ -63,18 +63,18 @@ std::string findImageFile(const std::string& relative) {
     return {};
 }
 
-std::shared_ptr<Sprite> Sprite::parse(const std::string& spec, std::string& error) {
+std::shared_ptr<Sprite> Sprite::parse(const std::string& source, std::string& error) {
     auto s = std::make_shared<Sprite>();
-    s->path = spec;
-    std::string file = spec;
-    if (size_t hash = spec.find('#'); hash != std::string::npos) {
-        file = spec.substr(0, hash);
-        std::string grid = spec.substr(hash + 1);
+    s->path = source;
+    std::string file = source;
+    if (size_t hash = source.find('#'); hash != std::string::npos) {
+        file = source.substr(0, hash);
+        std::string grid = source.substr(hash + 1);
         size_t x = grid.find('x'), colon = grid.find(':');
         if (x == std::string::npos || colon == std::string::npos || colon < x ||
             !parseInt(grid.substr(0, x), s->columns) || !parseInt(grid.substr(x + 1, colon - x - 1), s->rows) ||
             !parseInt(grid.substr(colon + 1), s->cell) || s->columns < 1 || s->rows < 1) {
-            error = "\"" + spec + "\" is not PATH or PATH#COLUMNSxROWS:CELL";
+            error = "\"" + source + "\" is not PATH or PATH#COLUMNSxROWS:CELL";
             return nullptr;
         }
         if (s->cell >= s->columns * s->rows) {

@@ -23,9 +23,9 @@ struct Sprite {
     int columns = 1, rows = 1, cell = 0;
     Rect uv{0, 0, 1, 1};  // normalised, v up
 
-    // Parses `spec` (the forms above); null with `error` when it is malformed. A missing file is not
+    // Parses `source` (the forms above); null with `error` when it is malformed. A missing file is not
     // a failure here (see above).
-    static std::shared_ptr<Sprite> parse(const std::string& spec, std::string& error);
+    static std::shared_ptr<Sprite> parse(const std::string& source, std::string& error);
 };
 
 // The file a relative image path names: assets folder first, then the generated pictures. Empty when
