@@ -90,6 +90,7 @@ private:
     // Live timed sequences and delayed calls of this component, so stopping them costs nothing when
     // there are none (tearing down a big scene would otherwise scan every sequence per component).
     int sequenceCount_ = 0, invokeCount_ = 0;
+    uint32_t sequenceEpoch_ = 0;  // stopping all of them starts a new epoch
     int indexSlots_[6] = {-1, -1, -1, -1, -1, -1};  // position in each per-type index list
 };
 

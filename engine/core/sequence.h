@@ -46,6 +46,7 @@ enum class WaitKind { None, Seconds, RealSeconds, NextFrame, Until };
 // One running sequence with everything nested inside it; owned by the world's scheduler.
 struct SequenceState {
     ObjectId owner;
+    uint32_t epoch = 0;   // the owner's sequence epoch at the start; a newer one ends this sequence
     std::string name;
     std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;   // the innermost sequence, the one to resume

@@ -193,6 +193,7 @@ private:
     void runCalls(std::vector<Component*>& list, void (Component::*hook)());
     void compact(std::vector<Component*>& list, int Component::*slot);
     void runSequences();
+    bool ownerCurrent(const SequenceState& s) const;
     void runDelayedCalls();
     void endOfFrame();
     void processDestroys();

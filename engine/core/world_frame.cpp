@@ -178,6 +178,7 @@ void World::startSequence(Component& owner, Sequence sequence, std::string_view 
     auto state = std::make_unique<SequenceState>();
     Sequence::Handle h = sequence.release();
     state->owner = owner.id();
+    state->epoch = owner.sequenceEpoch_;
     state->name = std::string(name);
     state->root = h;
     state->leaf = h;
@@ -195,6 +196,12 @@ void World::startSequence(Component& owner, Sequence sequence, std::string_view 
 
 void World::stopSequences(const Component& owner, std::string_view name, bool all) {
     if (owner.sequenceCount_ == 0) return;
+    if (all) {
+        // Every sequence started before now ends: a new epoch, checked when they would next run, so a
+        // big scene's teardown does not scan the sequence list once per component.
+        ++const_cast<Component&>(owner).sequenceEpoch_;
+        return;
+    }
     for (auto& s : sequences_) {
         if (!s || s->finished || s->owner != owner.id()) continue;
         if (!all && s->name != name) continue;
@@ -203,10 +210,17 @@ void World::stopSequences(const Component& owner, std::string_view name, bool al
     }
 }
 
+bool World::ownerCurrent(const SequenceState& s) const {
+    auto* owner = static_cast<Component*>(Object::find(s.owner));
+    return owner && owner->sequenceEpoch_ == s.epoch;
+}
+
 bool World::isSequenceRunning(const Component& owner, std::string_view name) const {
     if (owner.sequenceCount_ == 0) return false;
     for (const auto& s : sequences_)
-        if (s && !s->finished && !s->stopRequested && s->owner == owner.id() && s->name == name) return true;
+        if (s && !s->finished && !s->stopRequested && s->owner == owner.id() && s->epoch == owner.sequenceEpoch_ &&
+            s->name == name)
+            return true;
     return false;
 }
 
@@ -216,6 +230,10 @@ void World::runSequences() {
     for (size_t i = 0; i < n; ++i) {
         SequenceState* s = sequences_[i].get();
         if (s->finished || s->stopRequested) continue;
+        if (!ownerCurrent(*s)) {
+            s->stopRequested = true;
+            continue;
+        }
         bool ready = false;
         switch (s->wait) {
             case WaitKind::None: ready = true; break;
