@@ -22,6 +22,12 @@ void GameObject::setActive(bool active) {
     }
 }
 
+bool GameObject::destroyRequested() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+        if (g->destroyRequested_ || g->destroying_) return true;
+    return false;
+}
+
 std::string GameObject::path() const {
     if (!parent_) return name_;
     return parent_->path() + "/" + name_;

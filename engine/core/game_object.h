@@ -32,6 +32,10 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
+    // Asked to be destroyed at the end of this frame (itself or an object above it): still here, but
+    // systems that run several steps a frame (physics) treat it as gone.
+    bool destroyRequested() const;
+
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene* scene() const { return scene_; }
@@ -70,6 +74,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;   // true once attached to a world and active all the way up
     bool destroying_ = false;
+    bool destroyRequested_ = false;
     bool persistent_ = false;          // survives scene loads
     Transform transform_;
     GameObject* parent_ = nullptr;

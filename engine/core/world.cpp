@@ -419,6 +419,7 @@ void World::destroy(GameObject* object, float delay) {
         timedDestroys_.push_back({object->id(), clock_.time + delay});
         return;
     }
+    object->destroyRequested_ = true;
     destroyQueue_.push_back(object->id());
 }
 

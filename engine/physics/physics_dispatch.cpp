@@ -37,6 +37,9 @@ void PhysicsSystem::deliverEvents() {
         Collider* a = colliderOf(e.userA);
         Collider* b = colliderOf(e.userB);
         if (!a || !b) continue;
+        // Destroyed at the end of the frame, but gone for physics from the moment it was asked: a frame
+        // runs several steps, and a crate smashed in the first must not hit anything in the second.
+        if (a->gameObject().destroyRequested() || b->gameObject().destroyRequested()) continue;
         switch (e.type) {
             case ContactEventType::CollisionEnter:
                 deliverCollision(e, *a, *b);

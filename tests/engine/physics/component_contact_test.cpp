@@ -189,5 +189,17 @@ TEST_F(Contacts, DeactivatingTheOtherSideInAHandlerSilencesIt) {
     }
 }
 
+TEST_F(Contacts, AnObjectDestroyedInOneStepIsGoneForTheRestOfTheFrame) {
+    load(kZoneAndBall);
+    get<Rigidbody>("Ball").setVelocity({5, 0, 0});
+    auto& zone = get<ContactLog>("Zone");
+    zone.onEnter = [&](Collider& other) { world->destroy(&other.gameObject()); };
+    // Long frames: five physics steps each, so the steps after the destroying one run before the
+    // object is really gone at the end of the frame.
+    for (int i = 0; i < 20 && world->findByPath("Ball"); ++i) world->frame(0.1f);
+    EXPECT_EQ(world->findByPath("Ball"), nullptr);
+    EXPECT_EQ(zone.sequence(), "enter");
+}
+
 }  // namespace
 }  // namespace silk::test
