@@ -21,6 +21,11 @@ void Autoplay::command(silk::App& app, const std::string& line) {
     }
 }
 
+void Autoplay::fail(const std::string& why) {
+    silk::log::error("autoplay: ", why);
+    failed_ = true;
+}
+
 silk::AutoplayStep Autoplay::step(silk::App& app) {
     using silk::AutoplayStep;
     if (failed_) return AutoplayStep::Failed;
@@ -44,7 +49,10 @@ silk::AutoplayStep Autoplay::step(silk::App& app) {
         return failed_ ? AutoplayStep::Failed : AutoplayStep::Continue;
     }
     Verdict v = it->second(app, *this);
-    if (failed_) return AutoplayStep::Failed;
+    if (failed_ || v == Verdict::Failed) {
+        failed_ = true;
+        return AutoplayStep::Failed;
+    }
     if (v == Verdict::Done) {
         silk::log::info("autoplay: done in scene ", name);
         return AutoplayStep::Done;

@@ -11,9 +11,10 @@
 
 class Autoplay {
 public:
-    enum class Verdict { Continue, Done };
+    enum class Verdict { Continue, Done, Failed };
     // Called whenever the script queue is empty while the scene is active. Queue commands through
-    // `command`; return Done when the run has reached what the player set out to do.
+    // `command`; return Done when the run has reached what the player set out to do, Failed (after
+    // `fail`) when it cannot get on.
     using Driver = std::function<Verdict(silk::App& app, Autoplay& player)>;
 
     static Autoplay& instance();
@@ -28,6 +29,8 @@ public:
     // Seconds the current scene has been active, for drivers that wait for something to appear.
     double secondsInScene(const silk::App& app) const;
     bool failed() const { return failed_; }
+    // Ends the run with an error: the player could not do what the scene needs.
+    void fail(const std::string& why);
 
     // A scene the player has no driver for is given this long before the run is called stuck.
     static constexpr double kStuckSeconds = 180;

@@ -1,7 +1,6 @@
 // The built-in player in the lobby and in the placeholder level: tap the lobby once its cover is gone,
 // and call the run done once the level is on screen.
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/autoplay.h"
 #include "game/lobby/character_lobby.h"
@@ -12,29 +11,16 @@ namespace {
 // Far above a normal lobby visit (the level is ready within a second or two of the tap).
 constexpr double kLobbyGiveUpSeconds = 60;
 
-// Ends the run with `why` as its error: the player has no way of its own to fail, so it runs a
-// command that fails.
-void giveUp(silk::App& app, Autoplay& player, const std::string& why) {
-    silk::ScriptRunner& script = app.script();
-    if (!script.hasCommand("autoplay-fail"))
-        script.addCommand("autoplay-fail", [](silk::ScriptRunner&, const silk::ScriptRunner::Args& args, std::string& error) {
-            error = args.size() > 1 ? args[1] : "autoplay gave up";
-            return false;
-        });
-    silk::log::error("autoplay: ", why);
-    player.command(app, "autoplay-fail \"" + why + "\"");
-}
-
 Autoplay::Verdict playLobby(silk::App& app, Autoplay& player) {
     silk::World& world = app.world();
     CharacterLobby* hero = world.findObjectOfType<CharacterLobby>(true);
     if (!hero) {
-        giveUp(app, player, "the lobby has no CharacterLobby to tap for");
-        return Autoplay::Verdict::Continue;
+        player.fail("the lobby has no CharacterLobby to tap for");
+        return Autoplay::Verdict::Failed;
     }
     if (player.secondsInScene(app) > kLobbyGiveUpSeconds) {
-        giveUp(app, player, "the level never replaced the lobby");
-        return Autoplay::Verdict::Continue;
+        player.fail("the level never replaced the lobby");
+        return Autoplay::Verdict::Failed;
     }
     const bool covered = world.findObjectOfType<StartLoadingScreen>() != nullptr;
     if (!hero->_isTaped && !covered) {
