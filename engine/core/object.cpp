@@ -19,9 +19,10 @@ struct Table {
     size_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (cached templates) die after this file's statics.
 Table& table() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ World::~World() {
         removeSystem(ownedSystems_.back().get());
         ownedSystems_.pop_back();
     }
+    // Systems someone else owns may outlive the world.
+    std::vector<WorldSystem*> others;
+    others.swap(systems_);
+    for (WorldSystem* s : others) s->worldGone();
     if (gCurrent == this) gCurrent = previous_;
 }
 

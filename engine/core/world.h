@@ -28,6 +28,8 @@ public:
     virtual void animate(float dt) {}
     virtual void render() {}
     virtual void frameEnd() {}
+    // The world is going while this system (not owned by it) stays: forget it.
+    virtual void worldGone() {}
 };
 
 // Where scenes come from: the data loader serves them from files under assets/.

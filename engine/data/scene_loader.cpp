@@ -20,9 +20,11 @@ std::string LoadReport::summary() const {
 
 namespace {
 
+// Kept for the whole run and never torn down: prototypes are objects, and the order in which
+// statics of different files die is not ours to choose.
 std::map<std::string, std::unique_ptr<GameObject>>& templateCache() {
-    static std::map<std::string, std::unique_ptr<GameObject>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::unique_ptr<GameObject>>;
+    return *cache;
 }
 std::vector<std::string>& templateStack() {
     static std::vector<std::string> stack;

@@ -62,6 +62,7 @@ public:
 
 class Input final : public WorldSystem {
 public:
+    void worldGone() override { world_ = nullptr; }
     static constexpr int kMaxFingers = 32;
 
     explicit Input(World& world);

@@ -75,6 +75,7 @@ private:
 
 class Tweens final : public WorldSystem {
 public:
+    void worldGone() override { world_ = nullptr; }
     // Registers itself on the world; the app and tests may own one like this.
     explicit Tweens(World& world);
     ~Tweens() override;

@@ -35,6 +35,7 @@ TEST_F(SpriteRendererTest, SubmitsItsPlacementPictureAndTint) {
     const TextureInfo* t = rs().renderer().textureInfo(d.texture);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width, 4);
+    const TextureHandle first = d.texture;  // the next frame refills the list `d` points into
 
     // A second mark with the same picture shares its texture.
     auto* other = object("Mark2")->addComponent<SpriteRenderer>();
@@ -42,7 +43,7 @@ TEST_F(SpriteRendererTest, SubmitsItsPlacementPictureAndTint) {
     other->billboard = true;
     frame();
     ASSERT_EQ(drawn().sprites.size(), 2u);
-    EXPECT_EQ(drawn().sprites[1].texture, d.texture);
+    EXPECT_EQ(drawn().sprites[1].texture, first);
     EXPECT_TRUE(drawn().sprites[1].billboard);
 }
 
