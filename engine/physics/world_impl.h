@@ -149,6 +149,16 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeColliders;
     std::vector<Joint> joints;
     std::vector<uint32_t> freeJoints;
+    // A free joint slot, reusing a released one first.
+    uint32_t newJointSlot() {
+        if (!freeJoints.empty()) {
+            uint32_t slot = freeJoints.back();
+            freeJoints.pop_back();
+            return slot;
+        }
+        joints.emplace_back();
+        return static_cast<uint32_t>(joints.size() - 1);
+    }
     std::unordered_map<uint64_t, int> ignoredBodyPairs;  // body slot pair -> joints asking for it
     std::vector<BodyHandle> pendingMoves;
 

@@ -211,14 +211,7 @@ JointHandle PhysicsWorld::createSpringJoint(const SpringJointDesc& d) {
     if (!I.body(d.body, "createSpringJoint")) return {};
     if (!d.connectedBody.isNull() && !I.body(d.connectedBody, "createSpringJoint")) return {};
     if (!validSpring(d)) return {};
-    uint32_t slot;
-    if (!I.freeJoints.empty()) {
-        slot = I.freeJoints.back();
-        I.freeJoints.pop_back();
-    } else {
-        slot = uint32_t(I.joints.size());
-        I.joints.emplace_back();
-    }
+    uint32_t slot = I.newJointSlot();
     Impl::Joint& j = I.joints[slot];
     j.alive = true;
     j.limb = false;
@@ -281,14 +274,7 @@ JointHandle PhysicsWorld::createLimbJoint(const LimbJointDesc& d) {
         log::error("physics: createLimbJoint: anchor, axis and limits must be finite, the axis not zero");
         return {};
     }
-    uint32_t slot;
-    if (!I.freeJoints.empty()) {
-        slot = I.freeJoints.back();
-        I.freeJoints.pop_back();
-    } else {
-        slot = uint32_t(I.joints.size());
-        I.joints.emplace_back();
-    }
+    uint32_t slot = I.newJointSlot();
     Impl::Joint& j = I.joints[slot];
     j.alive = true;
     j.limb = true;

@@ -143,14 +143,7 @@ void UiSystem::layoutRoot(Canvas& canvas, const Camera* camera) {
         n.rect->laidOut_ = true;
         n.rect->node_ = n;
     }
-    ctx.size = n.size;
-    ctx.pivot = n.pivot;
-    ctx.origin = n.origin;
-    ctx.axisX = n.axisX;
-    ctx.axisY = n.axisY;
-    ctx.alpha = n.alpha;
-    ctx.interactable = n.interactable;
-    ctx.raycasts = n.raycasts;
+    ctx.inherit(n);
     for (const auto& child : o.children()) walk(*child, ctx, camera);
     nodes_[index].end = static_cast<int>(nodes_.size());
 }
@@ -237,14 +230,7 @@ void UiSystem::walk(GameObject& o, const Context& parent, const Camera* camera) 
         rt->laidOut_ = true;
         rt->node_ = n;
     }
-    ctx.size = n.size;
-    ctx.pivot = n.pivot;
-    ctx.origin = n.origin;
-    ctx.axisX = n.axisX;
-    ctx.axisY = n.axisY;
-    ctx.alpha = n.alpha;
-    ctx.interactable = n.interactable;
-    ctx.raycasts = n.raycasts;
+    ctx.inherit(n);
     if (mask) {
         Rect b = n.bounds();
         ctx.clip = parent.clipped ? intersect(parent.clip, b) : b;

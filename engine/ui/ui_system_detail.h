@@ -16,6 +16,18 @@ struct UiSystem::Context {
     bool clipped = false;
     Rect clip;
     Canvas* canvas = nullptr;
+
+    // What the children of a laid-out element inherit from it.
+    template <class Node> void inherit(const Node& n) {
+        size = n.size;
+        pivot = n.pivot;
+        origin = n.origin;
+        axisX = n.axisX;
+        axisY = n.axisY;
+        alpha = n.alpha;
+        interactable = n.interactable;
+        raycasts = n.raycasts;
+    }
 };
 
 // A canvas to lay out as a draw group of its own: a root, or a nested one that sorts itself.
