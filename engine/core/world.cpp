@@ -16,6 +16,11 @@ const std::vector<Component*> kEmpty;
 World::World() {
     previous_ = gCurrent;
     gCurrent = this;
+    // Room for the usual handful per frame, so the first sequence to end or object to go allocates
+    // nothing in a running game.
+    finishedSequences_.reserve(32);
+    destroyBatch_.reserve(32);
+    destroyQueue_.reserve(32);
     Random::shared().setSeed(0x5EED5EEDull);
 }
 
