@@ -35,13 +35,13 @@ constexpr std::uint8_t kDateTime = 13;
 
 constexpr std::string_view kClassName = "SaveData";
 
-struct MemberSpec {
+struct MemberLayout {
     std::string_view name;
     std::uint8_t kind;
     std::uint8_t type;  // primitive or element type; unused for the string
 };
 
-constexpr std::array<MemberSpec, 11> kMembers{{
+constexpr std::array<MemberLayout, 11> kMembers{{
     {"moneyCount", kPrimitive, kInt32},
     {"lastSceneName", kString, 0},
     {"levelNumber", kPrimitive, kInt32},
@@ -303,15 +303,15 @@ private:
         in_.expectI32(rootId_, "class object id");
         in_.expectText(kClassName, "class name");
         in_.expectI32(static_cast<std::int32_t>(kMembers.size()), "member count");
-        for (const MemberSpec& m : kMembers) in_.expectText(m.name, "member name");
-        for (const MemberSpec& m : kMembers) {
+        for (const MemberLayout& m : kMembers) in_.expectText(m.name, "member name");
+        for (const MemberLayout& m : kMembers) {
             std::size_t typeAt = in_.pos();
             std::uint8_t kind = in_.u8("member kind");
             if (kind != m.kind)
                 in_.fail(typeAt, "member " + std::string(m.name) + " has kind " + std::to_string(kind) +
                                      ", expected " + std::to_string(m.kind));
         }
-        for (const MemberSpec& m : kMembers) {
+        for (const MemberLayout& m : kMembers) {
             if (m.kind == kString) continue;
             std::size_t typeAt = in_.pos();
             std::uint8_t t = in_.u8("member type");
@@ -323,38 +323,38 @@ private:
     }
 
     void member(std::size_t m) {
-        const MemberSpec& spec = kMembers[m];
+        const MemberLayout& layout = kMembers[m];
         std::size_t at = in_.pos();
-        if (spec.kind == kPrimitive) {
-            switch (spec.type) {
-                case kInt32: ints_[m] = in_.i32(spec.name); break;
-                case kSingle: single_ = in_.raw<float>(spec.name); break;
+        if (layout.kind == kPrimitive) {
+            switch (layout.type) {
+                case kInt32: ints_[m] = in_.i32(layout.name); break;
+                case kSingle: single_ = in_.raw<float>(layout.name); break;
                 case kDateTime: {
-                    date_ = in_.raw<std::int64_t>(spec.name);
+                    date_ = in_.raw<std::int64_t>(layout.name);
                     if (dateTimeTicks(date_) > kMaxTicks)
-                        in_.fail(at, std::string(spec.name) + " holds " + std::to_string(dateTimeTicks(date_)) +
+                        in_.fail(at, std::string(layout.name) + " holds " + std::to_string(dateTimeTicks(date_)) +
                                          " ticks, past the last valid date-time");
                     break;
                 }
             }
             return;
         }
-        std::uint8_t type = in_.u8(spec.name);
+        std::uint8_t type = in_.u8(layout.name);
         Slot& slot = slots_[m];
         slot.offset = at;
         if (type == kMemberReference) {
             slot.how = Slot::Reference;
             slot.id = in_.i32("referenced id");
-        } else if (type == kObjectNull && spec.kind == kString) {
+        } else if (type == kObjectNull && layout.kind == kString) {
             slot.how = Slot::Null;
-        } else if (type == kObjectString && spec.kind == kString) {
+        } else if (type == kObjectString && layout.kind == kString) {
             slot.how = Slot::Inline;
             slot.id = stringObject(at).id;
-        } else if (type == kArraySinglePrimitive && spec.kind == kPrimitiveArray) {
+        } else if (type == kArraySinglePrimitive && layout.kind == kPrimitiveArray) {
             slot.how = Slot::Inline;
             slot.id = arrayObject(at).id;
         } else {
-            in_.fail(at, recordName(type) + " is not allowed for member " + std::string(spec.name));
+            in_.fail(at, recordName(type) + " is not allowed for member " + std::string(layout.name));
         }
     }
 
@@ -415,19 +415,19 @@ private:
     // The object a member stands for, checked to be of the member's type and used by no other member.
     Object* resolve(std::size_t m) {
         const Slot& slot = slots_[m];
-        const MemberSpec& spec = kMembers[m];
+        const MemberLayout& layout = kMembers[m];
         if (slot.how == Slot::Null) return nullptr;
         for (Object& o : objects_) {
             if (o.id != slot.id) continue;
-            const std::uint8_t want = spec.kind == kString ? kString : spec.type;
+            const std::uint8_t want = layout.kind == kString ? kString : layout.type;
             if (o.type != want)
-                in_.fail(slot.offset, "member " + std::string(spec.name) + " refers to object " +
+                in_.fail(slot.offset, "member " + std::string(layout.name) + " refers to object " +
                                           std::to_string(o.id) + " of the wrong type");
             if (o.claimed) in_.fail(slot.offset, "object " + std::to_string(o.id) + " is used by two members");
             o.claimed = true;
             return &o;
         }
-        in_.fail(slot.offset, "member " + std::string(spec.name) + " refers to object " + std::to_string(slot.id) +
+        in_.fail(slot.offset, "member " + std::string(layout.name) + " refers to object " + std::to_string(slot.id) +
                                   ", which the file does not hold");
     }
 
@@ -483,9 +483,9 @@ std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
     out.i32(kRootId);
     out.text(kClassName);
     out.i32(static_cast<std::int32_t>(kMembers.size()));
-    for (const MemberSpec& m : kMembers) out.text(m.name);
-    for (const MemberSpec& m : kMembers) out.u8(m.kind);
-    for (const MemberSpec& m : kMembers)
+    for (const MemberLayout& m : kMembers) out.text(m.name);
+    for (const MemberLayout& m : kMembers) out.u8(m.kind);
+    for (const MemberLayout& m : kMembers)
         if (m.kind != kString) out.u8(m.type);
     out.i32(kLibraryId);
 
