@@ -28,6 +28,20 @@
 namespace silk {
 namespace {
 
+// The same level label and progress bar over both versions of the scene.
+void drawHud(Frame& f) {
+    TextStyle style;
+    style.size = 36;
+    style.align = HAlign::Center;
+    f.uiText("关卡 12  <color=yellow>1250</color>", {0, 880, 540, 60}, style);
+    UiQuad bar;
+    bar.rect = {40, 850, 460, 16};
+    bar.color = Color(0.2f, 0.9f, 0.3f);
+    bar.fill = FillMethod::Horizontal;
+    bar.fillAmount = 0.6f;
+    f.uiQuad(bar);
+}
+
 struct Scene {
     MeshHandle box, ball, ground;
     MaterialHandle materials[4];
@@ -64,16 +78,7 @@ struct Scene {
         f.draw(Matrix4::identity(), ground, groundMaterial, false);
         for (size_t i = 0; i < worlds.size(); ++i)
             f.draw(worlds[i], kinds[i] % 3 == 0 && i >= 200 ? ball : box, materials[kinds[i] % 4]);
-        TextStyle style;
-        style.size = 36;
-        style.align = HAlign::Center;
-        f.uiText("关卡 12  <color=yellow>1250</color>", {0, 880, 540, 60}, style);
-        UiQuad bar;
-        bar.rect = {40, 850, 460, 16};
-        bar.color = Color(0.2f, 0.9f, 0.3f);
-        bar.fill = FillMethod::Horizontal;
-        bar.fillAmount = 0.6f;
-        f.uiQuad(bar);
+        drawHud(f);
         r.endFrame();
     }
 };
@@ -151,18 +156,7 @@ struct ComponentScene {
             }
             m->material = materials[i % 4];
         }
-        rs.addOverlay(0, [](Frame& f) {
-            TextStyle style;
-            style.size = 36;
-            style.align = HAlign::Center;
-            f.uiText("关卡 12  <color=yellow>1250</color>", {0, 880, 540, 60}, style);
-            UiQuad bar;
-            bar.rect = {40, 850, 460, 16};
-            bar.color = Color(0.2f, 0.9f, 0.3f);
-            bar.fill = FillMethod::Horizontal;
-            bar.fillAmount = 0.6f;
-            f.uiQuad(bar);
-        });
+        rs.addOverlay(0, drawHud);
     }
     void frame(float t) {
         camera->transform().setPosition({0, 8, -12 + t});
