@@ -1,5 +1,6 @@
 // Root motion: the root bone's movement handed back instead of posed.
 #include "tests/engine/anim/anim_fixture.h"
+#include "tests/support/expect_near.h"
 
 namespace silk::animtest {
 namespace {
@@ -8,11 +9,7 @@ constexpr const char* kWalker = R"({ "skeleton": "tiny", "parameters": { "turn":
   "layers": [ { "name": "base", "states": [ { "name": "walk", "clip": "walk" }, { "name": "turn", "clip": "turn" } ],
     "transitions": [ { "from": "walk", "to": "turn", "when": ["turn"], "duration": 0 } ] } ] })";
 
-void expectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using silk::test::expectNear;
 
 TEST_F(AnimTest, RootMotionOnMovesTheObjectNotTheBone) {
     auto p = play(kWalker);

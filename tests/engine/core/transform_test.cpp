@@ -4,16 +4,13 @@
 #include "engine/core/curve.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "tests/support/expect_near.h"
 
 using namespace silk;
 
 namespace {
 
-void expectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using silk::test::expectNear;
 
 struct EulerCase {
     Vector3 euler;

@@ -1,15 +1,12 @@
 #include "engine/core/matrix4.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/expect_near.h"
 
 namespace silk {
 namespace {
 
-void expectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using silk::test::expectNear;
 
 struct TrsCase {
     Vector3 position;
