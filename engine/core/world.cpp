@@ -439,12 +439,9 @@ void World::destroy(Component* component) {
 void World::teardown(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
-    bool wasActive = object.activeInHierarchy_;
     object.activeInHierarchy_ = false;
-    for (auto& c : object.components_) {
+    for (auto& c : object.components_)
         if (c->running_) disableComponent(*c);
-        (void)wasActive;
-    }
     for (auto& child : object.children_) teardown(*child);
     for (auto& c : object.components_) teardownComponent(*c);
 }

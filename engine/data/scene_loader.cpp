@@ -71,7 +71,6 @@ public:
     }
 
     GameObject* loadTemplate(const std::string& path, std::string& why) override {
-        std::vector<std::string> errors;
         LoadReport report;
         GameObject* proto = silk::loadTemplate(path, report);
         if (!proto) why = report.errors.empty() ? "unknown error" : report.summary();
@@ -101,16 +100,11 @@ private:
     std::vector<Deferred> deferred_;
 };
 
-template <class T> bool readValue(const Json& j, T& out, FileContext& ctx, const char* key) {
+template <class T> void readValue(const Json& j, T& out, FileContext& ctx, const char* key) {
     std::string saved = ctx.field;
     ctx.field = key;
-    size_t before = 0;
-    (void)before;
-    T value = out;
-    Codec<T>::read(j, value, ctx);
-    out = value;
+    Codec<T>::read(j, out, ctx);
     ctx.field = saved;
-    return true;
 }
 
 void readComponents(const Json& list, GameObject& g, FileContext& ctx) {

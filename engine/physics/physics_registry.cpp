@@ -14,12 +14,6 @@
 
 namespace silk {
 
-namespace {
-
-uint64_t settledVersion(const Transform& t) { return t.version(); }
-
-}  // namespace
-
 template <class T> void PhysicsSystem::addTo(std::vector<T*>& list, T& item) {
     item.slot_ = int(list.size());
     list.push_back(&item);
@@ -101,7 +95,7 @@ void PhysicsSystem::placeCollider(Collider& c, Rigidbody* owner) {
     c.layer_ = d.layer;
     c.placedPosition_ = d.position;
     c.placedRotation_ = d.rotation;
-    c.seenVersion_ = settledVersion(t);
+    c.seenVersion_ = t.version();
 }
 
 void PhysicsSystem::moveToOwner(Collider& c, Rigidbody* owner) {
@@ -117,7 +111,7 @@ void PhysicsSystem::moveToOwner(Collider& c, Rigidbody* owner) {
     c.placedPosition_ = p;
     c.placedRotation_ = q;
     c.seenParent_ = c.transform().parent();
-    c.seenVersion_ = settledVersion(c.transform());
+    c.seenVersion_ = c.transform().version();
 }
 
 void PhysicsSystem::enableCollider(Collider& c) {
@@ -203,7 +197,7 @@ void PhysicsSystem::enableBody(Rigidbody& rb) {
     addTo(bodies_, rb);
     rb.moveQueued_ = false;
     rb.pendingWrite_ = false;
-    rb.seenVersion_ = settledVersion(t);
+    rb.seenVersion_ = t.version();
     updateNesting(rb);
 
     // Colliders already in the world below it that now belong to it rather than to a body further up
@@ -245,7 +239,7 @@ void PhysicsSystem::disableBody(Rigidbody& rb) {
         else {
             c->placedPosition_ = world_.colliderPosition(c->handle_);
             c->placedRotation_ = world_.colliderRotation(c->handle_);
-            c->seenVersion_ = settledVersion(c->transform());
+            c->seenVersion_ = c->transform().version();
         }
     }
     for (Rigidbody* other : rb.gameObject().getComponentsInChildren<Rigidbody>())

@@ -16,8 +16,6 @@ namespace silk {
 
 namespace {
 
-uint64_t settledVersion(const Transform& t) { return t.version(); }
-
 // Poses that differ only by rounding (a child's pose worked out again after its parent moved) are the
 // same pose: resending it would rebuild a compound for nothing.
 bool samePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1) {
@@ -82,7 +80,7 @@ void PhysicsSystem::pullCollider(Collider& c) {
             c.placedRotation_ = q;
         }
     }
-    c.seenVersion_ = settledVersion(t);
+    c.seenVersion_ = t.version();
 }
 
 void PhysicsSystem::applyJoints() {
@@ -139,9 +137,9 @@ void PhysicsSystem::applyJoint(SpringJoint& j) {
 void PhysicsSystem::pushPose(Rigidbody& rb, Vector3 position, Quaternion rotation) {
     Transform& t = rb.transform();
     t.setPositionAndRotation(position, rotation);
-    rb.seenVersion_ = settledVersion(t);
+    rb.seenVersion_ = t.version();
     // Its colliders moved with it; they did not move against it.
-    for (Collider* c : rb.colliders_) c->seenVersion_ = &c->transform() == &t ? rb.seenVersion_ : settledVersion(c->transform());
+    for (Collider* c : rb.colliders_) c->seenVersion_ = &c->transform() == &t ? rb.seenVersion_ : c->transform().version();
 }
 
 void PhysicsSystem::pushPoses() {
