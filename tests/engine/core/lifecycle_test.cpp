@@ -3,6 +3,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/world.h"
+#include "engine/data/scene_loader.h"
 
 using namespace silk;
 
@@ -212,12 +213,8 @@ TEST(Lifecycle, PersistentObjectSurvivesSceneSwitch) {
     world.dontDestroyOnLoad(keep);
     Ref<GameObject> k(keep), l(lose);
 
-    struct OneScene final : SceneSource {
-        bool has(const std::string& n) const override { return n == "Next"; }
-        std::unique_ptr<Scene> build(const std::string& n, std::string&) override { return std::make_unique<Scene>(n); }
-        std::vector<std::string> names() const override { return {"Next"}; }
-    };
-    world.setSceneSource(std::make_unique<OneScene>());
+
+    world.setSceneSource(std::make_unique<TextSceneSource>(std::map<std::string, std::string>{{"Next", R"({"objects": []})"}}));
     EXPECT_TRUE(world.loadScene("Next"));
     EXPECT_FALSE(world.loadScene("Nowhere"));
     world.frame(0.016f);

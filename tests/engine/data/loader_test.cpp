@@ -209,21 +209,15 @@ TEST(Loader, DumpWritesEveryFieldAndReferencesAsPaths) {
     EXPECT_EQ(objects[2]["path"], "Target/Child");
 }
 
-class TwoScenes final : public SceneSource {
-public:
-    bool has(const std::string& n) const override { return n == "A" || n == "B"; }
-    std::unique_ptr<Scene> build(const std::string& n, std::string& error) override {
-        LoadReport r;
-        auto s = loadSceneText(R"({"objects": [{"name": "Thing", "components": [{"type": "Target"}]}]})", n + ".json", n, r);
-        if (!s) error = r.summary();
-        return s;
-    }
-    std::vector<std::string> names() const override { return {"A", "B"}; }
-};
+// Two scenes of one object each, served from text.
+std::unique_ptr<SceneSource> twoScenes() {
+    const char* thing = R"({"objects": [{"name": "Thing", "components": [{"type": "Target"}]}]})";
+    return std::make_unique<TextSceneSource>(std::map<std::string, std::string>{{"A", thing}, {"B", thing}});
+}
 
 TEST(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     World world;
-    world.setSceneSource(std::make_unique<TwoScenes>());
+    world.setSceneSource(twoScenes());
     ASSERT_TRUE(world.loadScene("A"));
     world.frame(0.016f);
     ASSERT_EQ(world.activeScene()->name(), "A");
@@ -250,7 +244,7 @@ TEST(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 
 TEST(SceneLoading, UnknownSceneIsAnErrorAndChangesNothing) {
     World world;
-    world.setSceneSource(std::make_unique<TwoScenes>());
+    world.setSceneSource(twoScenes());
     world.loadScene("A");
     world.frame(0.016f);
     log::Capture capture;
