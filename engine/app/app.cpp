@@ -105,7 +105,7 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     platform_->addScriptCommands(*script_);
     addRenderCommands(*script_);
     addUiScriptCommands(*script_);
-    DesktopOverlay::install(*world_, platform_->desktop());
+    if (platform_->usesDesktop()) DesktopOverlay::install(*world_, platform_->desktop());
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
