@@ -1,7 +1,7 @@
-// Whole levels, headless: the game booted in this process the way `silkstrike --headless --autoplay
-// --scene NAME` boots it (null renderer, fixed 60 Hz frames, the built-in player at the controls), then
-// timed and its heap counted frame by frame. Each level runs in a child process of its own, so it starts
-// from a fresh game state (the save state is static) and its peak memory is its own.
+// Whole levels, headless: the game's own App booted from its libraries the way `silkstrike --headless
+// --autoplay --scene NAME` boots it (null renderer, fixed 60 Hz frames, the built-in player at the
+// controls), then timed and its heap counted frame by frame. Each level runs in a forked child of its
+// own, so it starts from a fresh game state (the save state is static) and its peak memory is its own.
 //
 //   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--keep-data]
 
@@ -97,10 +97,11 @@ double peakRssMib() {
 }
 
 // Times each world frame from this system's frame start to its frame end and counts the heap over the
-// same span. What runs between two frames (the script runner carrying the player's taps, the player
-// itself, the Android side's messages) is counted apart: on a phone there is a finger instead. A frame
-// is "busy" when an object was made or destroyed anywhere since the last frame end. Bookkeeping here
-// must not allocate: it runs inside the counted spans.
+// same span. What runs between two frames is counted apart: the script runner carrying the player's
+// taps and the player itself (on a phone there is a finger instead), and the frame starts and ends of
+// the systems installed before or after this one (the Android side's messages, a UI flag). A frame is
+// "busy" when an object was made or destroyed anywhere since the last frame end. Bookkeeping here must
+// not allocate: it runs inside the counted spans.
 class LevelMeter final : public WorldSystem {
 public:
     LevelMeter(World& world, const Kind& kind, const Settings& settings, Result& result)
@@ -135,10 +136,12 @@ public:
         const bool inLevel = active && active->name() == kind_.scene;
         const double t = world_.clock().unscaledTime;
 
-        if (inLevel && !seen_) {
+        if (!seen_) {
+            // The scene was loaded before the first frame, so this is the end of its first frame.
             seen_ = true;
             since_ = t;
-            if (!holdsKind()) {
+            if (!inLevel) copyText(result_.note, std::string("scene ") + kind_.scene + " moved on to another in its first frame");
+            if (!inLevel || !holdsKind()) {
                 world_.requestQuit();
                 return;
             }
@@ -260,8 +263,12 @@ Result benchLevel(const Kind& kind, const Settings& settings, const std::string&
     result.peakRssMib = peakRssMib();
     countLogErrors(dataDir + "/silkstrike.log", result);
     result.ran = result.note[0] == 0 && result.frames > 0;
-    if (result.note[0] == 0 && result.frames == 0)
-        copyText(result.note, "no frame measured (the run ended with code " + std::to_string(code) + ")");
+    if (result.note[0] == 0 && result.frames == 0) {
+        std::string why = result.restarts ? "it left its scene " + std::to_string(result.restarts) + " times before the warm-up ended"
+                                          : "the run ended with code " + std::to_string(code);
+        if (result.logErrors) why += std::string("; ") + result.firstError;
+        copyText(result.note, "no frame measured: " + why);
+    }
     return result;
 }
 
@@ -366,8 +373,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
-                "the built-in player at the controls. allocs/frame counts only frames that make or destroy no\n"
-                "object; those that do are listed as excluded.\n\n",
+                "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
+                "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
+                "only in frames that make or destroy no object (those are listed as excluded).\n\n",
                 settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
     std::printf("%-13s %-8s %7s %8s %9s %8s %8s %12s %9s  %s\n", "kind", "scene", "frames", "excluded", "sim x",
                 "frame us", "max us", "allocs/frame", "peak MiB", "player");
@@ -390,8 +398,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [kind, r] : done) {
         std::printf("\n%s: %ld of %ld steady frames allocated (at most %lld in one); %.2f allocations a frame between\n"
-                    "  frames (the player and the script runner carrying its taps); the slowest frame at %.2f s; %d restart%s\n"
-                    "  of the level",
+                    "  frames (the player, its script, the Android side); the slowest frame at %.2f s; %d restart%s of\n"
+                    "  the level",
                     kind->scene, r.allocFrames, r.frames - r.busyFrames, r.maxSteadyAllocs,
                     r.frames ? double(r.betweenAllocs) / r.frames : 0.0, r.maxFrameAt, r.restarts, r.restarts == 1 ? "" : "s");
         if (r.logErrors) std::printf("; %d error%s in the log, first: %s", r.logErrors, r.logErrors == 1 ? "" : "s", r.firstError);
