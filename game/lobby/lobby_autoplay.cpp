@@ -1,8 +1,9 @@
-// The built-in player in the lobby and in the placeholder level: tap the lobby once its cover is gone,
-// and call the run done once the level is on screen.
+// The built-in player in the lobby: tap the lobby once its cover is gone, and call the run done once
+// it is back in the lobby with a level won (the level number has grown since the run began).
 
 #include "engine/core/world.h"
 #include "game/core/autoplay.h"
+#include "game/core/save_data.h"
 #include "game/lobby/character_lobby.h"
 #include "game/lobby/start_loading_screen.h"
 
@@ -18,6 +19,9 @@ Autoplay::Verdict playLobby(silk::App& app, Autoplay& player) {
         player.fail("the lobby has no CharacterLobby to tap for");
         return Autoplay::Verdict::Failed;
     }
+    // The level number as the run found it in its first lobby.
+    static const int levelAtStart = SaveData::globalLevelNumber;
+    if (SaveData::globalLevelNumber > levelAtStart) return Autoplay::Verdict::Done;
     if (player.secondsInScene(app) > kLobbyGiveUpSeconds) {
         player.fail("the level never replaced the lobby");
         return Autoplay::Verdict::Failed;
@@ -31,16 +35,6 @@ Autoplay::Verdict playLobby(silk::App& app, Autoplay& player) {
     return Autoplay::Verdict::Continue;
 }
 
-// The placeholder level has nothing to play: once it has shown for a moment the road is walked.
-Autoplay::Verdict playPlaceholderLevel(silk::App& app, Autoplay& player) {
-    if (player.secondsInScene(app) < 1.0) {
-        player.command(app, "wait 0.5");
-        return Autoplay::Verdict::Continue;
-    }
-    return Autoplay::Verdict::Done;
-}
-
 }  // namespace
 
 AUTOPLAY_SCENE("Lobby", playLobby);
-AUTOPLAY_SCENE("Level1", playPlaceholderLevel);
