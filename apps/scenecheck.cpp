@@ -1,7 +1,9 @@
-// Loads every scene and template under an asset folder and reports every problem: unknown types,
-// fields and references, bad values. Exit 0 when all load, 1 otherwise, 2 for usage errors.
+// Loads the physics settings and every scene and template under an asset folder and reports every
+// problem: broken JSON, unknown types, fields and references, bad values. Exit 0 when all load, 1
+// otherwise, 2 for usage errors.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
@@ -21,9 +23,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scenecheck: %s is not a folder\n", root.c_str());
         return 2;
     }
-    // Scenes name layers; the project's layer names come from the physics settings.
-    silk::PhysicsSystem::nameLayers(silk::PhysicsSystem::projectSettings());
-    int files = 0, broken = 0;
+    // Scenes name layers, and the layer names come from the physics settings, so those are checked
+    // first, as one more file: the game would run on a single layer without them and fail later.
+    std::optional<silk::PhysicsSettings> physics =
+        silk::PhysicsSettings::loadFile(silk::assets::path("settings/physics.json"));
+    silk::PhysicsSystem::nameLayers(physics ? *physics : silk::PhysicsSettings());
+    int files = 1, broken = physics ? 0 : 1;
     auto check = [&](const std::string& sub, bool scenes) {
         std::error_code ec;
         std::vector<fs::path> paths;

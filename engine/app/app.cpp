@@ -105,8 +105,15 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     platform_->addScriptCommands(*script_);
     addRenderCommands(*script_);
     addUiScriptCommands(*script_);
-    DesktopOverlay::install(*world_, platform_->desktop());
+    if (platform_->usesDesktop()) DesktopOverlay::install(*world_, platform_->desktop());
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
+    // A scene the game switches to but cannot have would leave the player in front of an empty screen
+    // (or the last one) for good; end the run instead, as an error.
+    world_->sceneLoadFailed.addListener([this](const std::string& name) {
+        log::error("scene \"", name, "\" cannot be loaded; ending the run");
+        sceneLoadFailed_ = true;
+        world_->requestQuit();
+    });
 }
 
 App::~App() {
@@ -192,9 +199,8 @@ int App::run() {
         }
     }
     if (!loadFirstScene()) return 1;
-    if (!options_.screenshot.empty()) return runScreenshot();
-    if (window_) return runWindow();
-    return runHeadless();
+    int code = !options_.screenshot.empty() ? runScreenshot() : window_ ? runWindow() : runHeadless();
+    return sceneLoadFailed_ ? 1 : code;
 }
 
 int App::runHeadless() {

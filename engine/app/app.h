@@ -87,6 +87,7 @@ private:
     std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
     std::unique_ptr<Window> window_;
+    bool sceneLoadFailed_ = false;  // the run ends with an error: the game has nothing to show
 };
 
 }  // namespace silk

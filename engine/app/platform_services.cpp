@@ -2,6 +2,12 @@
 
 #include "engine/core/log.h"
 
+#ifdef __ANDROID__
+#include <SDL2/SDL.h>
+
+#include "engine/platform/jni_bridge.h"
+#endif
+
 namespace silk {
 
 namespace {
@@ -51,31 +57,60 @@ bool deliverAndroidMessage(World& world, const AndroidMessage& m) {
     return taken;
 }
 
-PlatformServices::PlatformServices(World& world, const std::string& dataFolder, bool logEvents)
+std::unique_ptr<AndroidBridge> platformAndroid() {
+#ifdef __ANDROID__
+    // SDL keeps the activity and attaches the main thread to the VM; the activity reference it
+    // returns is a local one of this thread.
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+    std::unique_ptr<JniBridge> bridge = env && activity ? JniBridge::attach(env, activity) : nullptr;
+    if (env && activity) env->DeleteLocalRef(activity);
+    if (!bridge) log::error("android: the activity cannot be reached over JNI; the desktop stand-in answers");
+    return bridge;
+#else
+    return nullptr;
+#endif
+}
+
+PlatformServices::PlatformServices(World& world, const std::string& dataFolder, bool logEvents,
+                                   std::unique_ptr<AndroidBridge> android)
     : world_(world), analytics_(dataFolder) {
     analytics_.setStdout(logEvents);
     analytics::setSdk(&analytics_);
     analytics::setAttribution(&analytics_);
-    setAndroid(&desktop_);
     desktop_.onQuit([this] { world_.requestQuit(); });
+    useAndroid(std::move(android));
     world_.addSystem(this);
 }
 
 PlatformServices::~PlatformServices() {
     world_.removeSystem(this);
-    if (&android() == &desktop_) setAndroid(nullptr);
+    if (&silk::android() == &bridge()) setAndroid(nullptr);
     analytics::setSdk(nullptr);
     analytics::setAttribution(nullptr);
 }
 
+void PlatformServices::useAndroid(std::unique_ptr<AndroidBridge> android) {
+    if (std::size_t left = bridge().pending())
+        log::warning("android: another Android side takes over; ", left, " message(s) not delivered");
+    // The process-wide side moves first, so no call reaches a bridge that is going.
+    setAndroid(android ? android.get() : &desktop_);
+    other_ = std::move(android);
+}
+
 void PlatformServices::frameStart() {
-    desktop_.update(world_.clock().unscaledDeltaTime);
-    desktop_.deliver([this](const AndroidMessage& m) { deliverAndroidMessage(world_, m); });
+    if (!other_) desktop_.update(world_.clock().unscaledDeltaTime);
+    bridge().deliver([this](const AndroidMessage& m) { deliverAndroidMessage(world_, m); });
+}
+
+std::string PlatformServices::setDesktop(std::string_view key, std::string_view value) {
+    if (other_) return "the Android side here is not the desktop stand-in; it takes no settings";
+    return desktop_.set(key, value);
 }
 
 bool PlatformServices::apply(const std::string& keyValue, std::string& error) {
     size_t eq = keyValue.find('=');
-    error = desktop_.set(keyValue.substr(0, eq), eq == std::string::npos ? "" : keyValue.substr(eq + 1));
+    error = setDesktop(keyValue.substr(0, eq), eq == std::string::npos ? "" : keyValue.substr(eq + 1));
     return error.empty();
 }
 
@@ -84,7 +119,7 @@ void PlatformServices::addScriptCommands(ScriptRunner& runner) {
         if (a.size() != 2) return e = "expects KEY VALUE", false;
         std::string key = a[0], value = a[1];
         r.queueCall([this, key, value](std::string& err) {
-            err = desktop_.set(key, value);
+            err = setDesktop(key, value);
             if (!err.empty()) err = "android: " + err;
             return err.empty();
         });

@@ -17,6 +17,8 @@ struct Table {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 reserved for null
     uint32_t freeHead = 0;
     size_t live = 0;
+    uint64_t created = 0;
+    uint64_t destroyed = 0;
 };
 
 // Never destroyed: objects held by other statics (cached templates) die after this file's statics.
@@ -41,6 +43,7 @@ Object::Object() {
     s.object = this;
     id_ = {index, s.generation};
     ++t.live;
+    ++t.created;
 }
 
 Object::~Object() {
@@ -51,6 +54,7 @@ Object::~Object() {
     s.nextFree = t.freeHead;
     t.freeHead = id_.index;
     --t.live;
+    ++t.destroyed;
 }
 
 Object* Object::find(ObjectId id) {
@@ -62,5 +66,7 @@ Object* Object::find(ObjectId id) {
 }
 
 size_t Object::liveCount() { return table().live; }
+uint64_t Object::createdCount() { return table().created; }
+uint64_t Object::destroyedCount() { return table().destroyed; }
 
 }  // namespace silk

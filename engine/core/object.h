@@ -31,6 +31,11 @@ public:
     static Object* find(ObjectId id);
     // How many objects exist right now (tests use it to prove nothing leaks).
     static size_t liveCount();
+    // Objects made and gone since the program started. A frame that changes neither built and tore
+    // down nothing, even where one object came and another went; benchmarks count the heap only in
+    // such frames.
+    static uint64_t createdCount();
+    static uint64_t destroyedCount();
 
 private:
     ObjectId id_;

@@ -90,6 +90,9 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name, bool additive = false);
     Event<Scene&> sceneLoaded;
     Event<Scene&> sceneUnloaded;
+    // A scene asked for by name could not be had (no such scene, or its file is broken), with its
+    // name; the reason is in the log already. The app ends the run on it.
+    Event<const std::string&> sceneLoadFailed;
 
     // --- Objects --------------------------------------------------------------------------------
     // A new object in the active scene (or under `parent`), created at once.

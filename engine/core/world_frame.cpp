@@ -314,6 +314,7 @@ void World::setSceneSource(std::unique_ptr<SceneSource> source) { source_ = std:
 bool World::loadScene(const std::string& name) {
     if (!source_ || !source_->has(name)) {
         log::error("cannot load scene \"", name, "\": no scene of that name");
+        sceneLoadFailed.invoke(name);
         return false;
     }
     auto load = std::make_shared<SceneLoad>();
@@ -323,6 +324,7 @@ bool World::loadScene(const std::string& name) {
     load->staged_ = source_->build(name, error);
     if (!load->staged_) {
         log::error("cannot load scene \"", name, "\": ", error);
+        sceneLoadFailed.invoke(name);
         return false;
     }
     load->progress_ = 0.9f;
@@ -338,6 +340,7 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name, bool a
         log::error("cannot load scene \"", name, "\": no scene of that name");
         load->failed_ = true;
         load->done_ = true;
+        sceneLoadFailed.invoke(name);
         return load;
     }
     loads_.push_back(load);
@@ -360,6 +363,7 @@ void World::switchScenes() {
                 log::error("cannot load scene \"", l->name_, "\": ", error);
                 l->failed_ = true;
                 l->done_ = true;
+                sceneLoadFailed.invoke(l->name_);
                 continue;
             }
             l->progress_ = 0.9f;

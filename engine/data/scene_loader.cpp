@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/codec.h"
+#include "engine/core/json.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
@@ -281,13 +283,14 @@ std::unique_ptr<GameObject> buildObject(const Json& j, FileContext& ctx, const s
 }
 
 bool parseJson(const std::string& text, const std::string& file, Json& out, LoadReport& report) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        report.errors.push_back(file + ": not valid JSON: " + e.what());
+    std::string error;
+    std::optional<Json> parsed = parseJsonBounded(text, kJsonMaxDepth, error);
+    if (!parsed) {
+        report.errors.push_back(file + ": not valid JSON: " + error);
         return false;
     }
+    out = std::move(*parsed);
+    return true;
 }
 
 }  // namespace

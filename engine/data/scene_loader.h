@@ -1,6 +1,7 @@
 #pragma once
 // Scene and template files. A file is parsed whole and every problem reported with the file, the object
-// path and the field; on any problem nothing of the file is built.
+// path and the field; on any problem nothing of the file is built. Broken JSON is reported with the
+// parser's line and column, and a file nested deeper than kJsonMaxDepth (engine/core/json.h) is refused.
 //
 // Scene file:    {"objects": [ object, ... ]}
 // Template file: {"root": object}

@@ -1,11 +1,14 @@
 #include "engine/physics/physics_settings.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace silk {
@@ -161,11 +164,17 @@ bool readNames(const nlohmann::json& doc, const char* key, std::vector<std::stri
 }  // namespace
 
 std::optional<PhysicsSettings> PhysicsSettings::fromJson(std::string_view text, std::string_view source) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string error;
+    std::optional<nlohmann::json> parsed = parseJsonBounded(text, kJsonMaxDepth, error);
+    if (!parsed) {
+        log::error(source, ": not valid JSON: ", error);
+        return std::nullopt;
+    }
+    if (!parsed->is_object()) {
         log::error(source, ": not a JSON object");
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     static const char* known[] = {"gravity", "sleepSpeed", "sleepAngularSpeed", "layers",
                                   "ignoredCollisions", "tags"};
     bool ok = true;
@@ -254,9 +263,10 @@ std::optional<PhysicsSettings> PhysicsSettings::fromJson(std::string_view text, 
 }
 
 std::optional<PhysicsSettings> PhysicsSettings::loadFile(const std::string& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log::error("physics settings: cannot open ", path);
+        log::error("physics settings: cannot open ", path, ": ", errno ? std::strerror(errno) : "unknown reason");
         return std::nullopt;
     }
     std::ostringstream text;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace silk::http {
@@ -91,7 +92,9 @@ std::optional<Url> parseUrl(std::string_view address, std::string* why) {
         url.port = n;
     }
     rest = rest.substr(0, rest.find('#'));
-    url.target = rest.empty() || rest.front() != '/' ? "/" + std::string(rest) : std::string(rest);
+    // Not `"/" + std::string(rest)`: GCC 12 sees a false overlap in that and warns (-Wrestrict).
+    url.target = std::string(rest);
+    if (url.target.empty() || url.target.front() != '/') url.target.insert(url.target.begin(), '/');
     return url;
 }
 
@@ -137,12 +140,10 @@ Response get(std::string_view address, std::chrono::milliseconds timeout) {
 }
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+    std::string why;
+    std::optional<nlohmann::json> doc = parseJsonBounded(text, kJsonMaxDepth, why);
+    if (!doc && error) *error = std::move(why);
+    return doc;
 }
 
 struct Pending::State {

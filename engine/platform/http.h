@@ -38,7 +38,9 @@ std::optional<Url> parseUrl(std::string_view address, std::string* why = nullptr
 // The timeout applies to connecting, to sending and to each wait for data.
 Response get(std::string_view address, std::chrono::milliseconds timeout);
 
-// Parses a body as JSON without throwing; on failure error holds the parser's message.
+// Parses a body as JSON without throwing; on failure error holds the parser's message. A body nested
+// more deeply than kJsonMaxDepth (engine/core/json.h) is refused: the server does not decide how deep
+// the game's stack goes.
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error = nullptr);
 
 // One request running on its own thread. Dropping the handle before it is done abandons the request

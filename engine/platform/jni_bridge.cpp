@@ -9,10 +9,6 @@
 
 #include "engine/core/log.h"
 
-#ifdef __ANDROID__
-#include <SDL_system.h>
-#endif
-
 namespace silk {
 
 std::u16string utf8ToUtf16(std::string_view s) {
@@ -265,21 +261,16 @@ bool JniBridge::invokeBool(std::string_view method, const JavaArgs& args) {
     return callJava(method, args, true, result) && result;
 }
 
-#ifdef __ANDROID__
-std::unique_ptr<JniBridge> JniBridge::forActivity() {
-    auto* e = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-    auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
-    if (!e || !activity) {
-        log::error("jni: SDL gives no activity");
+std::unique_ptr<JniBridge> JniBridge::attach(JNIEnv* env, jobject object) {
+    JavaVM* vm = nullptr;
+    if (!env || !object || env->GetJavaVM(&vm) != JNI_OK || !vm) {
+        log::error("jni: no Java object to attach the bridge to");
         return nullptr;
     }
-    JavaVM* vm = nullptr;
-    e->GetJavaVM(&vm);
-    auto bridge = std::make_unique<JniBridge>(vm, activity);
-    e->DeleteLocalRef(activity);
+    auto bridge = std::make_unique<JniBridge>(vm, object);
+    if (!bridge->registerMessages()) return nullptr;
     return bridge;
 }
-#endif
 
 }  // namespace silk
 

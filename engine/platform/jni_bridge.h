@@ -6,7 +6,7 @@
 //     static native void sendMessage(String object, String operation, String argument);
 //
 // It may be called from any Java thread. Built for Android, and on desktop against an embedded JVM
-// for tests; the rest of the engine never includes this header.
+// for tests; outside those builds nothing includes this header.
 
 #include <jni.h>
 
@@ -36,10 +36,10 @@ public:
 
     jobject object() const { return object_; }
 
-#ifdef __ANDROID__
-    // The activity SDL runs in, with SDL's JNI environment.
-    static std::unique_ptr<JniBridge> forActivity();
-#endif
+    // A bridge to an object that already exists (on a phone, the activity SDL hands over), taking
+    // its messages; null (logged) when its class cannot take them, since then no answer would ever
+    // arrive. `env` belongs to the calling thread.
+    static std::unique_ptr<JniBridge> attach(JNIEnv* env, jobject object);
 
 protected:
     void invoke(std::string_view method, const JavaArgs& args) override;

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -27,17 +29,30 @@ void Settings::load() {
     if (file.status == ReadStatus::Missing) return;
     std::string why = file.error;
     if (file.ok()) {
-        nlohmann::json parsed = nlohmann::json::parse(file.bytes, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_object()) {
-            values_ = std::move(parsed);
+        std::string error;
+        std::optional<nlohmann::json> parsed = parseJsonBounded(file.bytes, kJsonMaxDepth, error);
+        if (parsed && parsed->is_object()) {
+            values_ = std::move(*parsed);
             return;
         }
-        why = parsed.is_discarded() ? "it is not valid JSON" : "it is not a JSON object";
+        why = parsed ? "it is not a JSON object" : error;
     }
-    const std::string aside = path_ + ".corrupt";
-    log::error("settings file ", path_, " cannot be used (", why, "); starting with empty settings and keeping it as ",
-               aside);
-    moveAside(path_, aside);
+    keepDamaged(why);
+}
+
+void Settings::keepDamaged(const std::string& why) {
+    // A file that goes bad on every start must not wipe the copy of the first time, which is the one
+    // most likely to show what happened; so each copy takes the next free number.
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const std::string aside = path_ + ".damaged-" + std::to_string(n);
+        if (fileExists(aside)) continue;
+        log::error("settings file ", path_, " cannot be used (", why, "); starting with empty settings and keeping it as ",
+                   aside);
+        moveAside(path_, aside);
+        return;
+    }
+    log::error("settings file ", path_, " cannot be used (", why, "); starting with empty settings; ",
+               kMaxDamagedCopies, " damaged copies are kept already, so the next change replaces this one");
 }
 
 namespace {

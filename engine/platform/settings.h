@@ -8,8 +8,9 @@
 // to force a write anyway.
 //
 // A getter returns the default when the key is missing or holds another kind of value. A settings file
-// that cannot be read or parsed is logged as an error and kept aside as settings.json.corrupt (the
-// newest such copy); the store then starts empty and the next change writes a fresh file.
+// that cannot be read or parsed, or nests its values more deeply than JSON read from outside may, is
+// logged as an error and kept aside as settings.json.damaged-1 (then -2, ..., older copies are never
+// replaced); the store then starts empty and the next change writes a fresh file.
 
 #include <cstddef>
 #include <mutex>
@@ -23,6 +24,7 @@ namespace silk {
 class Settings {
 public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr int kMaxDamagedCopies = 10;
 
     // A store kept in the file at path, read once on construction (a missing file is an empty store).
     explicit Settings(std::string path);
@@ -50,6 +52,7 @@ public:
 
 private:
     void load();
+    void keepDamaged(const std::string& why);
     bool writeLocked();
     template <class T> bool setLocked(std::string_view key, T value);
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "game/core/nrbf.h"
 
 namespace {
@@ -125,8 +126,10 @@ std::string saveDataToJson(const SaveData& r) {
 
 std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* error) {
     try {
-        Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (j.is_discarded()) throw Bad{"not valid JSON"};
+        std::string why;
+        std::optional<Json> parsed = silk::parseJsonBounded(text, silk::kJsonMaxDepth, why);
+        if (!parsed) throw Bad{"not valid JSON: " + why};
+        const Json& j = *parsed;
         if (!j.is_object()) throw Bad{"not a JSON object"};
         static constexpr const char* kKeys[] = {
             "moneyCount",     "lastSceneName",       "levelNumber",     "gameFinishedCounter",

@@ -49,9 +49,10 @@ bool ServerSwitch::wantsRealName(const std::string& body, nlohmann::json& parsed
         return false;
     }
     const nlohmann::json& v = parsed["RealName"];
-    // The text form of the member: the string "1" or the whole number 1.
+    // The text form of the member is "1": the string "1", or the number 1 however it is written (1,
+    // 1.0, 1e0). Integers read as doubles exactly up to 2^53, and none beyond reads as 1.
     if (v.is_string()) return v.get<std::string>() == "1";
-    if (v.is_number_integer() || v.is_number_unsigned()) return v.get<long long>() == 1;
+    if (v.is_number()) return v.get<double>() == 1.0;
     return false;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The remote switch: one GET of a small JSON document at start; "RealName" = "1" (or 1) turns the
+// The remote switch: one GET of a small JSON document at start; "RealName" = "1" (or 1, 1.0) turns the
 // real-name check on for this run. Lives for the whole run, so the real-name panel and its delayed
 // quit panel, placed under it, outlive scene changes.
 

@@ -132,6 +132,10 @@ struct BadCase {
 
 class LoaderErrors : public ::testing::TestWithParam<BadCase> {};
 
+// Refused while it is read: a tree this deep would overflow the stack in the first walk over it.
+const std::string kDeepScene = R"({"objects": [{"name": "A", "position": )" + std::string(60000, '[') +
+                               std::string(60000, ']') + "}]}";
+
 TEST_P(LoaderErrors, NamesFileObjectAndFieldAndBuildsNothing) {
     LoadReport report;
     size_t before = Object::liveCount();
@@ -145,7 +149,9 @@ TEST_P(LoaderErrors, NamesFileObjectAndFieldAndBuildsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderErrors,
     ::testing::Values(
-        BadCase{"not_json", "{", "bad.json: not valid JSON"},
+        BadCase{"not_json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
+                "bad.json: not valid JSON: parse error at line 2, column 16: syntax error while parsing object key"},
+        BadCase{"nested_too_deeply", kDeepScene.c_str(), "bad.json: not valid JSON: nested deeper than 128 levels"},
         BadCase{"no_objects", R"({"things": []})", "bad.json: a scene file is"},
         BadCase{"unknown_type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                 "bad.json: A: Nope: unknown component type \"Nope\""},

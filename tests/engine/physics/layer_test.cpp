@@ -132,8 +132,13 @@ TEST(PhysicsSettingsFile, BadFilesAreRefusedWithTheReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"{", "not a JSON object"},
-        {"[]", "not a JSON object"},
+        // Broken text: the parser's place and reason, not just that it failed.
+        {"{", "bad.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing object key"},
+        {"{\"layers\": [\"A\"\n  \"B\"]}", "bad.json: not valid JSON: parse error at line 2, column 5"},
+        {"", "bad.json: not valid JSON: parse error at line 1, column 1"},
+        {"{\"gravity\": " + std::string(1000, '[') + std::string(1000, ']') + "}",
+         "bad.json: not valid JSON: nested deeper than"},
+        {"[]", "bad.json: not a JSON object"},
         {R"({"layer": []})", "unknown setting \"layer\""},
         {R"({"layers": ["A", "A"]})", "layer \"A\""},
         {R"({"layers": ["A", 3]})", "not a name"},
@@ -146,7 +151,7 @@ TEST(PhysicsSettingsFile, BadFilesAreRefusedWithTheReason) {
     };
     log::setEcho(false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         log::Capture capture;
         EXPECT_FALSE(PhysicsSettings::fromJson(c.text, "bad.json").has_value());
         EXPECT_TRUE(capture.contains(log::Level::Error, "bad.json")) << "the file is named";
@@ -154,7 +159,7 @@ TEST(PhysicsSettingsFile, BadFilesAreRefusedWithTheReason) {
     }
     log::Capture capture;
     EXPECT_FALSE(PhysicsSettings::loadFile("/nonexistent/physics.json"));
-    EXPECT_TRUE(capture.contains(log::Level::Error, "cannot open"));
+    EXPECT_TRUE(capture.contains(log::Level::Error, "cannot open /nonexistent/physics.json: No such file or directory"));
     log::setEcho(true);
 }
 

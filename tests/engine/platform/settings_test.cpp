@@ -33,6 +33,7 @@ protected:
     }
     std::string file() const { return root_ + "/settings.json"; }
     void put(const std::string& text) const { std::ofstream(file()) << text; }
+    std::string aside(std::size_t n) const { return file() + ".damaged-" + std::to_string(n); }
     nlohmann::json onDisk() const { return nlohmann::json::parse(silk::readFile(file(), 1 << 20).bytes); }
     std::string root_;
 };
@@ -105,17 +106,54 @@ TEST_F(SettingsTest, OutOfRangeNumbersFromTheFileReadAsDefaults) {
 }
 
 TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
-    for (const char* damaged : {"{\"agreement\": 1,", "[1, 2, 3]", "\"text\"", "", "{\"a\": \"\xC3(\"}"}) {
-        SCOPED_TRACE(damaged);
-        put(damaged);
+    const std::string damaged[] = {"{\"agreement\": 1,", "[1, 2, 3]", "\"text\"", "", "{\"a\": \"\xC3(\"}"};
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        SCOPED_TRACE(damaged[i]);
+        put(damaged[i]);
         silk::log::Capture log;
         silk::Settings s(file());
         EXPECT_FALSE(s.has("agreement"));
         EXPECT_TRUE(log.contains(silk::log::Level::Error, "settings file " + file() + " cannot be used"));
-        EXPECT_EQ(silk::readFile(file() + ".corrupt", 1 << 20).bytes, damaged);
         EXPECT_FALSE(silk::fileExists(file()));
         EXPECT_TRUE(s.setInt("agreement", 1));
         EXPECT_EQ(onDisk(), nlohmann::json({{"agreement", 1}}));
+        // Each damaged file gets the next free name; the ones kept before stay as they were.
+        for (std::size_t k = 0; k <= i; ++k)
+            EXPECT_EQ(silk::readFile(aside(k + 1), 1 << 20).bytes, damaged[k]) << aside(k + 1);
+    }
+}
+
+TEST_F(SettingsTest, OnceEnoughCopiesAreKeptNoneIsReplaced) {
+    for (int n = 1; n <= silk::Settings::kMaxDamagedCopies; ++n) std::ofstream(aside(n)) << "copy " << n;
+    put("{broken");
+    silk::log::Capture log;
+    silk::Settings s(file());
+    EXPECT_TRUE(log.contains(silk::log::Level::Error, "damaged copies are kept already"));
+    EXPECT_TRUE(s.setInt("agreement", 1));
+    EXPECT_EQ(onDisk(), nlohmann::json({{"agreement", 1}}));
+    for (int n = 1; n <= silk::Settings::kMaxDamagedCopies; ++n)
+        EXPECT_EQ(silk::readFile(aside(n), 1 << 20).bytes, "copy " + std::to_string(n));
+    EXPECT_FALSE(silk::fileExists(aside(silk::Settings::kMaxDamagedCopies + 1)));
+}
+
+TEST_F(SettingsTest, AFileNestedTooDeeplyIsDamagedAndTheNextWriteWorks) {
+    // The store reads the file once and writes all of it at every change: a value nested this deeply
+    // would be walked, one call per level, by the first write and overflow the stack, on every start.
+    const int depth = 60000;
+    for (const char* key : {"agreement", "notes"}) {
+        SCOPED_TRACE(key);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        put("{\"RealNameChecked\": 1, \"" + std::string(key) + "\": " + std::string(depth, '[') +
+            std::string(depth, ']') + "}");
+        const std::string original = silk::readFile(file(), 1 << 20).bytes;
+        silk::log::Capture log;
+        silk::Settings s(file());
+        EXPECT_TRUE(log.contains(silk::log::Level::Error, "nested deeper than"));
+        EXPECT_EQ(s.getInt("RealNameChecked"), 0);
+        EXPECT_TRUE(s.setInt("agreement", 1));
+        EXPECT_EQ(onDisk(), nlohmann::json({{"agreement", 1}}));
+        EXPECT_EQ(silk::readFile(aside(1), 1 << 20).bytes, original);
     }
 }
 
@@ -125,7 +163,7 @@ TEST_F(SettingsTest, AnOversizedFileIsTreatedAsDamaged) {
     silk::Settings s(file());
     EXPECT_FALSE(s.has("a"));
     EXPECT_TRUE(log.contains(silk::log::Level::Error, "allowed"));
-    EXPECT_TRUE(silk::fileExists(file() + ".corrupt"));
+    EXPECT_TRUE(silk::fileExists(aside(1)));
 }
 
 TEST_F(SettingsTest, TheSharedStoreFollowsTheDataFolder) {

@@ -110,7 +110,11 @@ TEST(SaveJson, RefusesAnythingButTheRecordShape) {
     EXPECT_FALSE(saveDataFromJson("[1, 2]", &error));
     EXPECT_EQ(error, "not a JSON object");
     EXPECT_FALSE(saveDataFromJson("{\"moneyCount\": ", &error));
-    EXPECT_EQ(error, "not valid JSON");
+    EXPECT_EQ(error, "not valid JSON: parse error at line 1, column 16: syntax error while parsing value - "
+                     "unexpected end of input; expected '[', '{', or a literal");
+    // Refused while reading: nothing that deep is built, let alone walked.
+    EXPECT_FALSE(saveDataFromJson("{\"moneyCount\": " + std::string(60000, '[') + std::string(60000, ']') + "}", &error));
+    EXPECT_EQ(error, "not valid JSON: nested deeper than 128 levels");
 }
 
 TEST(SaveJson, NearTheFloatLimitRoundsLikeAReaderWould) {

@@ -84,6 +84,53 @@ TEST_F(ServerSwitchTest, EverythingElseLeavesItOffAndBadAnswersAreLogged) {
     }
 }
 
+struct BodyCase {
+    std::string body;
+    bool on;
+    const char* logged;  // "" when nothing is an error
+};
+
+// The reading of an answer, without the network: the string "1" or any number equal to 1 turns the
+// check on; every other value leaves it off quietly; a broken answer leaves it off with an error.
+TEST(ServerSwitchBody, OnlyTheStringOneOrTheNumberOneTurnsTheCheckOn) {
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const BodyCase cases[] = {
+        {R"({"RealName": "1"})", true, ""},
+        {R"({"RealName": 1})", true, ""},
+        {R"({"RealName": 1.0})", true, ""},
+        {R"({"RealName": 1.000})", true, ""},
+        {R"({"RealName": 1e0})", true, ""},
+        {R"({"RealName": 10E-1})", true, ""},
+        {R"({"Other": 0, "RealName": 1.0, "More": [1, 2]})", true, ""},
+        {R"({"RealName": 0})", false, ""},
+        {R"({"RealName": -1})", false, ""},
+        {R"({"RealName": 1.5})", false, ""},
+        {R"({"RealName": 0.9999999})", false, ""},
+        {R"({"RealName": 1.0000000000000002})", false, ""},
+        {R"({"RealName": 18446744073709551617})", false, ""},
+        {R"({"RealName": "0"})", false, ""},
+        {R"({"RealName": "1.0"})", false, ""},
+        {R"({"RealName": " 1"})", false, ""},
+        {R"({"RealName": true})", false, ""},
+        {R"({"RealName": null})", false, ""},
+        {R"({"RealName": [1]})", false, ""},
+        {R"({"RealName": {"value": 1}})", false, ""},
+        {R"({"Other": 1})", false, "no \"RealName\""},
+        {R"([{"RealName": 1}])", false, "no \"RealName\""},
+        {"RealName=1", false, "not JSON"},
+        {"", false, "not JSON"},
+        {R"({"RealName": "1", "padding": )" + deep + "}", false, "nested deeper than"},
+    };
+    for (const BodyCase& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 60));
+        silk::log::Capture capture;
+        nlohmann::json parsed;
+        EXPECT_EQ(ServerSwitch::wantsRealName(c.body, parsed), c.on);
+        if (*c.logged) EXPECT_TRUE(capture.contains(silk::log::Level::Error, c.logged));
+        else EXPECT_FALSE(capture.contains(silk::log::Level::Error, "ServerSwitch"));
+    }
+}
+
 TEST_F(ServerSwitchTest, NoServerIsAnErrorAndNothingElse) {
     silk::log::Capture capture;
     // A port nobody listens on: the server stops before the request.

@@ -1,5 +1,4 @@
-// The JNI bridge against a real JVM: one is embedded for the whole program (a process can hold only
-// one), with the stand-in activity on its class path and JNI checking switched on.
+// The JNI bridge against a real JVM, with the stand-in activity answering.
 
 #include "engine/platform/jni_bridge.h"
 
@@ -8,78 +7,36 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "tests/engine/platform/jni/embedded_jvm.h"
 
 namespace silk {
 namespace {
 
-JavaVM* jvm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + SILK_JNI_CLASSES;
-        JavaVMOption options[2] = {{classPath.data(), nullptr}, {const_cast<char*>("-Xcheck:jni"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* made = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK) made = nullptr;
-        return made;
-    }();
-    return vm;
-}
-
-constexpr const char* kActivity = "silk/fixture/StandInActivity";
+using jvmtest::jvm;
+using jvmtest::kActivity;
+using jvmtest::takeCalls;
 
 class JniBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log::setEcho(false);
         ASSERT_NE(jvm(), nullptr) << "the JVM did not start";
-        jvm()->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_8);
+        env_ = jvmtest::env();
         ASSERT_NE(env_, nullptr);
+        jvmtest::reset();
         bridge_ = JniBridge::create(jvm(), kActivity);
         ASSERT_NE(bridge_, nullptr);
         ASSERT_TRUE(bridge_->registerMessages());
-        takeCalls();
     }
     void TearDown() override { log::setEcho(true); }
 
     jclass activityClass() { return env_->FindClass(kActivity); }
 
-    // Every raw call checks for a Java exception, as JNI checking insists.
     void noException(const char* what) {
         if (!env_->ExceptionCheck()) return;
         env_->ExceptionDescribe();
         env_->ExceptionClear();
         ADD_FAILURE() << what << " threw";
-    }
-
-    std::string takeCalls() {
-        jclass cls = activityClass();
-        auto s = static_cast<jstring>(
-            env_->CallStaticObjectMethod(cls, env_->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;")));
-        noException("takeCalls");
-        std::u16string text(static_cast<std::size_t>(env_->GetStringLength(s)), u'\0');
-        env_->GetStringRegion(s, 0, static_cast<jsize>(text.size()), reinterpret_cast<jchar*>(text.data()));
-        env_->DeleteLocalRef(s);
-        env_->DeleteLocalRef(cls);
-        return utf16ToUtf8(text);
-    }
-
-    int staticInt(const char* name) {
-        jclass cls = activityClass();
-        jint n = env_->CallStaticIntMethod(cls, env_->GetStaticMethodID(cls, name, "()I"));
-        noException(name);
-        env_->DeleteLocalRef(cls);
-        return n;
-    }
-
-    void joinWorkers() {
-        jclass cls = activityClass();
-        env_->CallStaticVoidMethod(cls, env_->GetStaticMethodID(cls, "joinWorkers", "()V"));
-        noException("joinWorkers");
-        env_->DeleteLocalRef(cls);
     }
 
     std::vector<AndroidMessage> drain() {
@@ -94,10 +51,10 @@ protected:
 };
 
 TEST_F(JniBridgeTest, CreatesTheActivityThroughItsConstructorWithoutArguments) {
-    int before = staticInt("instances");
+    int before = jvmtest::instances();
     auto second = JniBridge::create(jvm(), kActivity);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(staticInt("instances"), before + 1);
+    EXPECT_EQ(jvmtest::instances(), before + 1);
     EXPECT_FALSE(env_->IsSameObject(second->object(), bridge_->object()));
 }
 
@@ -110,6 +67,7 @@ TEST_F(JniBridgeTest, MissingClassGivesNoBridgeAndAnError) {
 TEST_F(JniBridgeTest, ReachesEveryActivityMethodAndReadsItsBooleans) {
     for (const char* m : {"initMiMoNewSdk", "AlertUserAgreement", "ExitGame", "LoadInterstitial", "LoadRewardVideo"})
         bridge_->call(m);
+    jvmtest::set("video-ready", "false");
     EXPECT_TRUE(bridge_->callBool("HasInterstitial"));
     EXPECT_FALSE(bridge_->callBool("HasRewardVideo"));
     EXPECT_EQ(takeCalls(),
@@ -159,14 +117,14 @@ TEST_F(JniBridgeTest, AnswersFromJavaThreadsWaitForDelivery) {
     bridge_->call("LoginGame");
     bridge_->call("ShowInterstitial");
     bridge_->call("ShowRewardVideo");
-    joinWorkers();
+    jvmtest::joinWorkers();
     EXPECT_EQ(bridge_->pending(), 3u);
     std::vector<AndroidMessage> got = drain();
     auto byOperation = [](const AndroidMessage& a, const AndroidMessage& b) { return a.operation < b.operation; };
     std::sort(got.begin(), got.end(), byOperation);
-    std::vector<AndroidMessage> want = {{"AdManager", "LoginGameCallBack", "1"},
-                                        {"AdManager", "OnInterstitialClose", ""},
-                                        {"AdManager", "OnRewardVideoClose", "1"}};
+    std::vector<AndroidMessage> want = {{"VemroAdManager", "LoginGameCallBack", "1"},
+                                        {"VemroAdManager", "OnInterstitialClose", ""},
+                                        {"VemroAdManager", "OnRewardVideoClose", "1"}};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(drain().empty());
 }
@@ -204,6 +162,34 @@ TEST_F(JniBridgeTest, ClassWithoutTheNativeEntryCannotTakeMessages) {
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->registerMessages());
     EXPECT_TRUE(log_.contains(log::Level::Error, "sendMessage"));
+    EXPECT_FALSE(env_->ExceptionCheck());
+}
+
+// As on a phone, where the activity exists before the game and SDL hands it over.
+TEST_F(JniBridgeTest, AttachesToAnObjectThatExistsAndTakesItsMessages) {
+    auto make = [&](const char* className) {
+        jclass cls = env_->FindClass(className);
+        jobject obj = env_->NewObject(cls, env_->GetMethodID(cls, "<init>", "()V"));
+        noException(className);
+        env_->DeleteLocalRef(cls);
+        return obj;
+    };
+    jobject activity = make(kActivity);
+    std::unique_ptr<JniBridge> attached = JniBridge::attach(env_, activity);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_TRUE(env_->IsSameObject(attached->object(), activity));
+    env_->DeleteLocalRef(activity);  // the bridge holds its own reference
+    attached->call("say", {std::string("here")});
+    EXPECT_EQ(bridge_->pending(), 0u);  // the last bridge to attach takes the messages
+    std::vector<AndroidMessage> got;
+    attached->deliver([&](const AndroidMessage& m) { got.push_back(m); });
+    EXPECT_EQ(got, (std::vector<AndroidMessage>{{"Probe", "Say", "here"}}));
+
+    jobject plain = make("silk/fixture/StandInActivity$Plain");
+    EXPECT_EQ(JniBridge::attach(env_, plain), nullptr);
+    EXPECT_TRUE(log_.contains(log::Level::Error, "sendMessage"));
+    env_->DeleteLocalRef(plain);
+    EXPECT_EQ(JniBridge::attach(env_, nullptr), nullptr);
     EXPECT_FALSE(env_->ExceptionCheck());
 }
 

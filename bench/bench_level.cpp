@@ -1,0 +1,416 @@
+// Whole levels, headless: the game's own App booted from its libraries the way `silkstrike --headless
+// --autoplay --scene NAME` boots it (null renderer, fixed 60 Hz frames, the built-in player at the
+// controls), then timed and its heap counted frame by frame. Each level runs in a forked child of its
+// own, so it starts from a fresh game state (the save state is static) and its peak memory is its own.
+//
+//   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--keep-data]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/type_info.h"
+#include "engine/core/world.h"
+#include "engine/data/scene_loader.h"
+#include "game/core/autoplay.h"
+#include "tests/support/heap_counter.h"
+
+using namespace silk;
+using Wall = std::chrono::steady_clock;
+
+namespace {
+
+// The level each kind is watched on: its busiest shipped level, so point a row at a heavier one as
+// the level list grows. A row whose type is registered but missing from its scene is skipped, so a
+// renamed level cannot pass for another kind.
+struct Kind {
+    const char* prefix;  // in front of the headline names
+    const char* label;
+    const char* scene;
+    const char* type;  // a component every level of the kind holds
+};
+constexpr Kind kKinds[] = {
+    {"", "web fighting", "Level1", "ConfigWebFighting"},
+    {"boss_", "boss fight", "Level7", "BossWebFighting"},
+    {"climb_", "climbing", "Level3", "ConfigClimbing"},
+    {"fly_", "flying", "Level6", "ConfigFlying"},
+};
+
+struct Settings {
+    double seconds = 30;
+    double warmup = 3;
+    bool keepData = false;
+};
+
+// What a child process hands back through its pipe: plain data only.
+struct Result {
+    bool ran = false;
+    char note[200] = "";      // why it did not run, or what went wrong on the way
+    char player[80] = "";     // how the built-in player got on
+    long frames = 0;          // measured frames
+    long busyFrames = 0;      // of those, frames that made or destroyed objects
+    long allocFrames = 0;     // steady frames that allocated at all
+    long long steadyAllocs = 0;
+    long long maxSteadyAllocs = 0;
+    long long betweenAllocs = 0;  // between the measured frames: the player and its script, not the game
+    double loopSeconds = 0;       // wall time of the measured frames with what runs between them
+    double frameSeconds = 0;      // the world's frames alone
+    double maxFrameSeconds = 0;
+    double maxFrameAt = 0;        // game time of the slowest frame
+    double peakRssMib = 0;
+    int restarts = 0;
+    int logErrors = 0;
+    char firstError[160] = "";
+
+    double simSpeed() const { return loopSeconds > 0 ? frames * App::kHeadlessFrame / loopSeconds : 0; }
+    double frameUs() const { return frames ? frameSeconds / frames * 1e6 : 0; }
+    double allocsPerFrame() const {
+        long steady = frames - busyFrames;
+        return steady > 0 ? double(steadyAllocs) / steady : 0;
+    }
+};
+
+template <size_t N> void copyText(char (&to)[N], const std::string& from) {
+    std::snprintf(to, N, "%s", from.c_str());
+}
+
+double peakRssMib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // kB
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kB on Linux
+}
+
+// Times each world frame from this system's frame start to its frame end and counts the heap over the
+// same span. What runs between two frames is counted apart: the script runner carrying the player's
+// taps and the player itself (on a phone there is a finger instead), and the frame starts and ends of
+// the systems installed before or after this one (the Android side's messages, a UI flag). A frame is
+// "busy" when an object was made or destroyed anywhere since the last frame end. Bookkeeping here must
+// not allocate: it runs inside the counted spans.
+class LevelMeter final : public WorldSystem {
+public:
+    LevelMeter(World& world, const Kind& kind, const Settings& settings, Result& result)
+        : world_(world), kind_(kind), result_(result), warmup_(settings.warmup),
+          target_(std::lround(settings.seconds / App::kHeadlessFrame)) {
+        endMark();
+        startMark();
+    }
+
+    bool playerWanted() const { return playerOn_; }
+    void playerFinished(bool failed) {
+        playerOn_ = false;
+        char text[80];
+        std::snprintf(text, sizeof text, "%s at %.1f s", failed ? "failed" : "done", world_.clock().unscaledTime);
+        copyText(result_.player, text);
+    }
+
+    void frameStart() override {
+        betweenAllocs_ = heap::count() - endHeap_;
+        startMark();
+    }
+
+    void frameEnd() override {
+        const Wall::time_point now = Wall::now();
+        Span span;
+        span.allocs = heap::count() - startHeap_;
+        span.seconds = std::chrono::duration<double>(now - start_).count();
+        span.loopSeconds = std::chrono::duration<double>(now - end_).count();
+        span.betweenAllocs = betweenAllocs_;
+        span.busy = Object::createdCount() != created_ || Object::destroyedCount() != destroyed_;
+        Scene* active = world_.activeScene();
+        const bool inLevel = active && active->name() == kind_.scene;
+        const double t = world_.clock().unscaledTime;
+
+        if (!seen_) {
+            // The scene was loaded before the first frame, so this is the end of its first frame.
+            seen_ = true;
+            since_ = t;
+            if (!inLevel) copyText(result_.note, std::string("scene ") + kind_.scene + " moved on to another in its first frame");
+            if (!inLevel || !holdsKind()) {
+                world_.requestQuit();
+                return;
+            }
+        }
+        if (inLevel && wasInLevel_ && t - since_ >= warmup_) record(span);
+        if (inLevel) reloading_ = false;
+        if (!inLevel && seen_ && !reloading_) restart();
+        wasInLevel_ = inLevel;
+        if (result_.frames >= target_) world_.requestQuit();
+        endMark();
+    }
+
+private:
+    struct Span {
+        long long allocs = 0, betweenAllocs = 0;
+        double seconds = 0, loopSeconds = 0;
+        bool busy = false;
+    };
+
+    bool holdsKind() {
+        const TypeInfo* type = TypeInfo::find(kind_.type);
+        if (!type || !world_.index(*type).empty()) return true;
+        copyText(result_.note, std::string("scene ") + kind_.scene + " holds no " + kind_.type + "; point this row at a " +
+                                   kind_.label + " level");
+        return false;
+    }
+
+    void record(const Span& s) {
+        Result& r = result_;
+        ++r.frames;
+        r.frameSeconds += s.seconds;
+        r.loopSeconds += s.loopSeconds;
+        if (s.seconds > r.maxFrameSeconds) {
+            r.maxFrameSeconds = s.seconds;
+            r.maxFrameAt = world_.clock().unscaledTime;
+        }
+        r.betweenAllocs += s.betweenAllocs;
+        if (s.busy) {
+            ++r.busyFrames;
+            return;
+        }
+        r.steadyAllocs += s.allocs;
+        r.maxSteadyAllocs = std::max(r.maxSteadyAllocs, s.allocs);
+        if (s.allocs) ++r.allocFrames;
+    }
+
+    // The level was left (won, or lost to the lobby): play it again, and let the player back in.
+    void restart() {
+        reloading_ = true;
+        ++result_.restarts;
+        world_.loadScene(kind_.scene);
+        if (!Autoplay::instance().failed()) playerOn_ = true;
+    }
+
+    void startMark() {
+        startHeap_ = heap::count();
+        start_ = Wall::now();
+    }
+    void endMark() {
+        created_ = Object::createdCount();
+        destroyed_ = Object::destroyedCount();
+        endHeap_ = heap::count();
+        end_ = Wall::now();
+    }
+
+    World& world_;
+    const Kind& kind_;
+    Result& result_;
+    const double warmup_;
+    const long target_;
+    bool seen_ = false, wasInLevel_ = false, reloading_ = false, playerOn_ = true;
+    double since_ = 0;
+    Wall::time_point start_, end_;
+    long long startHeap_ = 0, endHeap_ = 0, betweenAllocs_ = 0;
+    uint64_t created_ = 0, destroyed_ = 0;
+};
+
+void countLogErrors(const std::string& file, Result& r) {
+    std::ifstream log(file);
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("error: ", 0) != 0) continue;
+        if (r.logErrors++ == 0) copyText(r.firstError, line);
+    }
+}
+
+// In the child: boot, play, measure.
+Result benchLevel(const Kind& kind, const Settings& settings, const std::string& dataDir) {
+    Result result;
+    log::setEcho(false);
+    AppOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.scene = kind.scene;
+    options.dataDir = dataDir;
+    // A safety net only: the meter ends the run once it has its frames.
+    options.frames = std::lround(3 * (settings.seconds + settings.warmup) / App::kHeadlessFrame) + 600;
+
+    LevelMeter* meter = nullptr;
+    GameHooks hooks;
+    hooks.setup = [&](App& app) {
+        auto owned = std::make_unique<LevelMeter>(app.world(), kind, settings, result);
+        meter = owned.get();
+        app.world().own(std::move(owned));
+    };
+    // The player plays as under --autoplay, but its verdict does not end the run: the level keeps
+    // running on its own until the meter has enough frames.
+    hooks.autoplay = [&](App& app) {
+        if (!meter || !meter->playerWanted()) return AutoplayStep::Continue;
+        AutoplayStep step = Autoplay::instance().step(app);
+        if (step != AutoplayStep::Continue) meter->playerFinished(step == AutoplayStep::Failed);
+        return AutoplayStep::Continue;
+    };
+    copyText(result.player, "still playing at the end");
+    int code;
+    {
+        App app(options, hooks);
+        code = app.run();
+    }
+    result.peakRssMib = peakRssMib();
+    countLogErrors(dataDir + "/silkstrike.log", result);
+    result.ran = result.note[0] == 0 && result.frames > 0;
+    if (result.note[0] == 0 && result.frames == 0) {
+        std::string why = result.restarts ? "it left its scene " + std::to_string(result.restarts) + " times before the warm-up ended"
+                                          : "the run ended with code " + std::to_string(code);
+        if (result.logErrors) why += std::string("; ") + result.firstError;
+        copyText(result.note, "no frame measured: " + why);
+    }
+    return result;
+}
+
+// Runs one level in a child process and reads its result back.
+Result benchInChild(const Kind& kind, const Settings& settings) {
+    Result result;
+    char folder[] = "/tmp/bench-level-XXXXXX";
+    int fds[2];
+    if (!mkdtemp(folder) || pipe(fds) != 0) {
+        copyText(result.note, std::string("cannot prepare a data folder: ") + std::strerror(errno));
+        return result;
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Result r = benchLevel(kind, settings, folder);
+        ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == ssize_t(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    size_t got = 0;
+    while (pid > 0 && got < sizeof result) {
+        ssize_t n = read(fds[0], reinterpret_cast<char*>(&result) + got, sizeof result - got);
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    if (pid < 0 || got != sizeof result) {
+        result = Result{};
+        if (pid < 0) copyText(result.note, "cannot start a process for it");
+        else if (WIFSIGNALED(status)) copyText(result.note, "crashed: " + std::string(strsignal(WTERMSIG(status))));
+        else copyText(result.note, "the run gave no result");
+    }
+    if (settings.keepData) std::printf("(%s: data folder kept in %s)\n", kind.scene, folder);
+    else std::filesystem::remove_all(folder);
+    return result;
+}
+
+// A scene picked on the command line, under a headline prefix when one is given.
+struct Pick {
+    std::string scene;
+    std::optional<std::string> prefix;
+};
+
+bool parseArgs(int argc, char** argv, Settings& s, Pick& pick, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto number = [&](double& into, double most) {
+            const char* v = value();
+            char* end = nullptr;
+            double d = v ? std::strtod(v, &end) : 0;
+            if (!v || *end || !(d >= 0 && d <= most)) {
+                error = a + " takes seconds from 0 to " + std::to_string(int(most));
+                return false;
+            }
+            into = d;
+            return true;
+        };
+        if (a == "--seconds") {
+            if (!number(s.seconds, 600)) return false;
+        } else if (a == "--warmup") {
+            if (!number(s.warmup, 60)) return false;
+        } else if (a == "--scene" || a == "--prefix") {
+            const char* v = value();
+            if (!v) return error = a + " needs a value", false;
+            if (a == "--scene") pick.scene = v;
+            else pick.prefix = v;
+        } else if (a == "--keep-data") {
+            s.keepData = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (pick.prefix && pick.scene.empty()) return error = "--prefix goes with --scene", false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    Pick pick;
+    std::string error;
+    if (!parseArgs(argc, argv, settings, pick, error)) {
+        std::fprintf(stderr, "%s\nusage: bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--keep-data]\n",
+                     error.c_str());
+        return 2;
+    }
+    std::vector<Kind> kinds(std::begin(kKinds), std::end(kKinds));
+    // One scene from the command line: any scene, as the kind its prefix names (checked like a row of
+    // the table), else as itself.
+    if (!pick.scene.empty()) {
+        auto row = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return pick.prefix == k.prefix; });
+        const bool known = row != kinds.end();
+        const char* prefix = pick.prefix ? pick.prefix->c_str() : "";
+        kinds = {{prefix, known ? row->label : "scene", pick.scene.c_str(), known ? row->type : ""}};
+    }
+
+    std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
+                "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
+                "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
+                "only in frames that make or destroy no object (those are listed as excluded).\n\n",
+                settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
+    std::printf("%-13s %-8s %7s %8s %9s %8s %8s %12s %9s  %s\n", "kind", "scene", "frames", "excluded", "sim x",
+                "frame us", "max us", "allocs/frame", "peak MiB", "player");
+    FileSceneSource scenes;
+    std::vector<std::pair<const Kind*, Result>> done;
+    for (const Kind& kind : kinds) {
+        if (!scenes.has(kind.scene)) {
+            std::printf("%-13s %-8s no scene yet\n", kind.label, kind.scene);
+            continue;
+        }
+        Result r = benchInChild(kind, settings);
+        if (!r.ran) {
+            std::printf("%-13s %-8s skipped: %s\n", kind.label, kind.scene, r.note);
+            continue;
+        }
+        std::printf("%-13s %-8s %7ld %8ld %9.1f %8.1f %8.1f %12.2f %9.1f  %s\n", kind.label, kind.scene, r.frames,
+                    r.busyFrames, r.simSpeed(), r.frameUs(), r.maxFrameSeconds * 1e6, r.allocsPerFrame(), r.peakRssMib,
+                    r.player);
+        done.emplace_back(&kind, r);
+    }
+    for (const auto& [kind, r] : done) {
+        std::printf("\n%s: %ld of %ld steady frames allocated (at most %lld in one); %.2f allocations a frame between\n"
+                    "  frames (the player, its script, the Android side); the slowest frame at %.2f s; %d restart%s of\n"
+                    "  the level",
+                    kind->scene, r.allocFrames, r.frames - r.busyFrames, r.maxSteadyAllocs,
+                    r.frames ? double(r.betweenAllocs) / r.frames : 0.0, r.maxFrameAt, r.restarts, r.restarts == 1 ? "" : "s");
+        if (r.logErrors) std::printf("; %d error%s in the log, first: %s", r.logErrors, r.logErrors == 1 ? "" : "s", r.firstError);
+        std::printf("\n");
+    }
+    std::printf("\n");
+    for (const auto& [kind, r] : done) {
+        std::printf("%slevel_sim_speed_x: %.1f\n", kind->prefix, r.simSpeed());
+        std::printf("%slevel_frame_us: %.1f\n", kind->prefix, r.frameUs());
+        std::printf("%slevel_allocs_per_frame: %.2f\n", kind->prefix, r.allocsPerFrame());
+        std::printf("%slevel_peak_rss_mib: %.1f\n", kind->prefix, r.peakRssMib);
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One JVM embedded for the whole test program (a process can hold only one), with the stand-in
+// activity on its class path and JNI checking switched on, and the stand-in's static test handles.
+// Every helper fails the running test when Java throws.
+
+#include <jni.h>
+
+#include <string>
+
+namespace silk::jvmtest {
+
+inline constexpr const char* kActivity = "silk/fixture/StandInActivity";
+
+// Null when the JVM did not start.
+JavaVM* jvm();
+// The calling thread's environment (the main thread is attached from the start).
+JNIEnv* env();
+
+// The calls the stand-in has recorded since the last take, as "Name;Name:arg;...".
+std::string takeCalls();
+int instances();
+// Waits for the threads the stand-in answers from.
+void joinWorkers();
+// Its answers back to the defaults, its record emptied.
+void reset();
+// One of its settings: target, interstitial-ready, video-ready, reward, login.
+void set(const char* key, const char* value);
+
+}  // namespace silk::jvmtest
