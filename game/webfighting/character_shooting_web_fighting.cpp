@@ -280,12 +280,22 @@ silk::Sequence CharacterShootingWebFighting::pull(silk::Ref<silk::GameObject> pr
 void CharacterShootingWebFighting::StartEvading() {
     if (_isDead) return;
     ResetAllAnimatorTriggers();
+    if (isSequenceRunning("Evade")) {
+        // A second shot during the jump over the first: back on the ground, not left in the air.
+        silk::tweens::kill(transform());
+        silk::Vector3 p = transform().position();
+        p.y = evadeGroundY_;
+        transform().setPosition(p);
+    }
     stopAllSequences();
     _isPullingProp = false;
     if (silk::GameObject* sense = _spiderSense.get()) sense->setActive(true);
     if (EnemiesTipsManager* tips = _enemiesTipsManager.get())
         if (silk::GameObject* tip = tips->tipEvade.get()) tip->setActive(true);
     isEvading = true;
+    // A shot that comes while the last jump is still playing wants a tap of its own.
+    isEvadedBullet = false;
+    evadeFailed = false;
     trigger("idle");
     dropWebControll();
     ResetWebShooter();
@@ -299,6 +309,7 @@ void CharacterShootingWebFighting::Evade() {
 }
 
 silk::Sequence CharacterShootingWebFighting::evade() {
+    evadeGroundY_ = transform().position().y;
     if (!isEvadedBullet) {
         co_await silk::NextFrame();
         co_return;

@@ -102,4 +102,6 @@ private:
     silk::Sequence bossShot(silk::Vector3 point);
     silk::Sequence pull(silk::Ref<silk::GameObject> prop);
     silk::Sequence evade();
+
+    float evadeGroundY_ = 0;  // where the jump over a bullet took off
 };

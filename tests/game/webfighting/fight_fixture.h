@@ -36,7 +36,8 @@ using Json = nlohmann::json;
 struct EnemySpec {
     std::string name;
     silk::Vector3 position{0, 0, 8};
-    Json fields = Json::object();  // EnemyWebFighting fields beyond the defaults
+    Json fields = Json::object();    // EnemyWebFighting fields beyond the defaults
+    Json children = Json::array();   // more objects under the enemy's root (a pistol, a mark)
 };
 
 struct PointSpec {
@@ -51,22 +52,23 @@ inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 inline Json enemyObject(const EnemySpec& e) {
     Json fields = {{"web", e.name + "/Body/Web"}};
     fields.update(e.fields);
+    Json children = Json::array({{{"name", "Body"},
+                                  {"position", Json::array({0, 1, 0})},
+                                  {"layer", "Enemy"},
+                                  {"components", Json::array({{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
+                                                              {{"type", "CapsuleCollider"},
+                                                               {"fields", {{"radius", 0.4}, {"height", 1.8}}}}})},
+                                  {"children", Json::array({{{"name", "Web"},
+                                                             {"active", false},
+                                                             {"components", Json::array({{{"type", "SpriteRenderer"}},
+                                                                                         {{"type", "WebEnemy"}}})}}})}}});
+    for (const Json& c : e.children) children.push_back(c);
     return {{"id", e.name},
             {"name", e.name},
             {"position", vec(e.position)},
             {"layer", "Enemy"},
             {"components", Json::array({{{"type", "EnemyWebFighting"}, {"fields", fields}}})},
-            {"children",
-             Json::array({{{"name", "Body"},
-                           {"position", Json::array({0, 1, 0})},
-                           {"layer", "Enemy"},
-                           {"components", Json::array({{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
-                                                       {{"type", "CapsuleCollider"},
-                                                        {"fields", {{"radius", 0.4}, {"height", 1.8}}}}})},
-                           {"children", Json::array({{{"name", "Web"},
-                                                      {"active", false},
-                                                      {"components", Json::array({{{"type", "SpriteRenderer"}},
-                                                                                  {{"type", "WebEnemy"}}})}}})}}})}};
+            {"children", children}};
 }
 
 // Points in visiting order; every point after the first has a landing marker at its root and a
