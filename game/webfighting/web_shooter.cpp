@@ -92,8 +92,10 @@ void WebShooter::Shoot(silk::Vector3 point, int shotCount, const WebElement& web
 
 void WebShooter::SetNewWebColor(silk::Color color, WebElementType webElementType) {
     hideEffects();
+    // Only while the first end still sits in the controller (beside the shooter or under it).
     WebProjectile* first = webProjectile1.get();
-    if (!first || first->transform().parent() != transform().parent()) return;
+    const silk::Transform* holder = first ? first->transform().parent() : nullptr;
+    if (!holder || (holder != transform().parent() && holder != &transform())) return;
     if (silk::LineRenderer* lr = _lr.get()) lr->setColors(color, color);
     switch (webElementType) {
         case WebElementType::Default: _currentWebFx.reset(); break;

@@ -157,10 +157,11 @@ inline const char* kWebController = R"({"root": {"id": "root", "name": "WebContr
   "components": [
     {"type": "WebShooter", "fields": {"webProjectile1": "root/End1", "webProjectile2": "root/End2",
        "_startWebPosition": "root", "_lr": "root", "_quality": 8, "_velocity": 20, "_waveCount": 2,
-       "_waveHeight": 0.3, "_affectCurve": [[0, 1], [1, 1]]}},
+       "_waveHeight": 0.3, "_affectCurve": [[0, 1], [1, 1]], "_fireFx": "root/FireFx"}},
     {"type": "LineRenderer"},
     {"type": "WebProjectilesRigidbodies"}],
   "children": [
+    {"name": "FireFx", "active": false, "components": [{"type": "ParticleSystem", "fields": {"shape": "Line"}}]},
     {"name": "End1", "layer": "Web", "components": [
        {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
        {"type": "SphereCollider", "fields": {"radius": 0.1}},
