@@ -106,7 +106,7 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     addRenderCommands(*script_);
     addUiScriptCommands(*script_);
     DesktopOverlay::install(*world_, platform_->desktop());
-    world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
+    world_->sceneLoaded.addPermanentListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
 App::~App() {

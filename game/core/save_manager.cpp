@@ -36,12 +36,6 @@ void SaveManager::onCreate() {
     });
 }
 
-void SaveManager::onDestroy() {
-    // The world's events outlive this component.
-    if (loadedListener_) world().sceneLoaded.removeListener(loadedListener_);
-    if (unloadedListener_) world().sceneUnloaded.removeListener(unloadedListener_);
-}
-
 void SaveManager::onPause(bool paused) {
     if (!paused || !acts()) return;
     currentScene = activeSceneName(world());
