@@ -58,7 +58,6 @@ PlatformServices::PlatformServices(World& world, const std::string& dataFolder, 
     analytics::setAttribution(&analytics_);
     setAndroid(&desktop_);
     desktop_.onQuit([this] { world_.requestQuit(); });
-    world_.addSystem(this);
 }
 
 PlatformServices::~PlatformServices() {

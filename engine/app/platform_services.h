@@ -18,7 +18,8 @@ bool deliverAndroidMessage(World& world, const AndroidMessage& message);
 
 class PlatformServices final : public WorldSystem {
 public:
-    // `logEvents` also prints analytics lines to stdout.
+    // `logEvents` also prints analytics lines to stdout. It takes part in the frame once
+    // installSystems (engine/app/systems.h) has put it first in the world's list.
     PlatformServices(World& world, const std::string& dataFolder, bool logEvents);
     ~PlatformServices() override;
 
