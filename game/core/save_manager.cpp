@@ -1,6 +1,7 @@
 #include "game/core/save_manager.h"
 
 #include "engine/core/world.h"
+#include "game/core/first_copy.h"
 #include "game/core/save_data.h"
 #include "game/core/save_system.h"
 
@@ -19,12 +20,7 @@ std::string activeSceneName(const silk::World& world) {
 }  // namespace
 
 void SaveManager::onCreate() {
-    if (_isInitialized) {
-        world().destroy(&gameObject());
-        return;
-    }
-    _isInitialized = true;
-    world().dontDestroyOnLoad(&gameObject());
+    if (!keepFirstCopy(*this, _isInitialized)) return;
     SaveSystem::Load();
     currentScene = activeSceneName(world());
 
