@@ -1,6 +1,7 @@
 #include "game/core/save_manager.h"
 
 #include "engine/core/world.h"
+#include "game/core/first_copy.h"
 #include "game/core/save_data.h"
 #include "game/core/save_system.h"
 
@@ -19,12 +20,7 @@ std::string activeSceneName(const silk::World& world) {
 }  // namespace
 
 void SaveManager::onCreate() {
-    if (_isInitialized) {
-        world().destroy(&gameObject());
-        return;
-    }
-    _isInitialized = true;
-    world().dontDestroyOnLoad(&gameObject());
+    if (!keepFirstCopy(*this, _isInitialized)) return;
     SaveSystem::Load();
     currentScene = activeSceneName(world());
 
@@ -34,12 +30,6 @@ void SaveManager::onCreate() {
     unloadedListener_ = world().sceneUnloaded.addListener([this](silk::Scene&) {
         if (acts()) SaveSystem::Save();
     });
-}
-
-void SaveManager::onDestroy() {
-    // The world's events outlive this component.
-    if (loadedListener_) world().sceneLoaded.removeListener(loadedListener_);
-    if (unloadedListener_) world().sceneUnloaded.removeListener(unloadedListener_);
 }
 
 void SaveManager::onPause(bool paused) {

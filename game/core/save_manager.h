@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 class SaveManager : public silk::Component {
 public:
@@ -16,13 +17,12 @@ public:
     static bool _isInitialized;
 
     void onCreate() override;
-    void onDestroy() override;
     void onPause(bool paused) override;
     void onQuit() override;
 
 private:
     bool acts() const { return currentScene != "AppInit"; }
 
-    int loadedListener_ = 0;
-    int unloadedListener_ = 0;
+    silk::Connection loadedListener_;
+    silk::Connection unloadedListener_;
 };

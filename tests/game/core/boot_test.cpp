@@ -111,7 +111,7 @@ TEST_F(ManagerElsewhere, SceneChangeSavesOnUnloadAndRereadsOnLoad) {
     std::optional<SaveData> atUnload;
     // Runs after the manager's own listener: sees what the unload wrote, then leaves a different file
     // for the load to read.
-    world.sceneUnloaded.addListener([&](silk::Scene&) {
+    world.sceneUnloaded.addPermanentListener([&](silk::Scene&) {
         atUnload = savedRecord();
         writeSaveWithMoney(777);
     });
