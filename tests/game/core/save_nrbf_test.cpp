@@ -204,6 +204,28 @@ TEST(SaveFileFormat, HandBuiltLayoutAgreesWithTheWriter) {
     EXPECT_EQ(build(l), nrbf::writeSaveData(l.values));
 }
 
+// The scene name comes from scene files and button bindings, so any bytes can reach the writer; what
+// it writes must read back, with each stray byte as U+FFFD.
+TEST(SaveFileFormat, WriterNeverWritesTextItsReaderRefuses) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string written;
+        std::string read;
+    };
+    for (const Case& c : {Case{"Lobby 第一关", "Lobby 第一关"}, Case{"\xFF", r}, Case{"L\xC3", "L" + r},
+                          Case{"\xC0\xAF", r + r},                 // overlong '/'
+                          Case{"\xED\xB2\x80x", r + r + r + "x"},  // an encoded surrogate
+                          Case{"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+                          Case{"\xE7\xAC\xAC\xE4", "第" + r}, Case{std::string("a\0b", 3), std::string("a\0b", 3)}}) {
+        SCOPED_TRACE(c.read);
+        SaveData record = initialRecord(c.written);
+        nrbf::ReadResult read = nrbf::readSaveData(nrbf::writeSaveData(record));
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.record->lastSceneName, c.read);
+        EXPECT_EQ(nrbf::validUtf8(c.written), c.read);
+    }
+}
+
 struct Variant {
     const char* name;
     std::function<void(Layout&)> change;
