@@ -289,9 +289,9 @@ FileResult keepAside(const std::string& path, const std::string& asideBase, int 
             }
         } else if (errno == EEXIST) {
             continue;
-        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) {
-            // No hard links here (some file systems have none): look first, then rename. Only another
-            // process keeping a copy at this very moment could slip in between.
+        } else if (errno == EPERM || errno == EACCES || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) {
+            // No hard links here (some file systems and sandboxes allow none): look first, then
+            // rename. Only another process keeping a copy at this very moment could slip in between.
             struct stat info {};
             if (::lstat(aside.c_str(), &info) == 0) continue;
             if (::rename(path.c_str(), aside.c_str()) != 0)
