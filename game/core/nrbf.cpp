@@ -60,14 +60,15 @@ constexpr std::array<MemberLayout, kSaveMembers.size()> kLayouts = [] {
     return layouts;
 }();
 
-// Ids of the root, the library and the first object after the root; the scene name and the arrays
-// take the ids from there on, in member order (3 for the name, 4, 5 and 6 for the arrays).
+// Members held as objects of their own: the string and the arrays.
 constexpr std::size_t kObjectMembers = [] {
     std::size_t n = 0;
     for (const MemberLayout& l : kLayouts) n += l.kind != kPrimitive;
     return n;
 }();
 
+// Ids of the root, the library and the first object after the root; the scene name and the arrays
+// take the ids from there on, in member order (3 for the name, 4, 5 and 6 for the arrays).
 constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kFirstObjectId = 3;
@@ -250,7 +251,10 @@ std::string typeName(std::uint8_t type) {
 struct Object {
     std::int32_t id = 0;
     std::size_t offset = 0;
-    std::uint8_t type = 0;  // kString for the text, else the element type
+    // The member kind it can stand for (the string or a primitive array) and, for an array, its
+    // element type. Both count: Boolean and the string kind share the byte 1.
+    std::uint8_t kind = 0;
+    std::uint8_t type = 0;
     std::string text;
     std::vector<float> floats;
     std::vector<std::int32_t> ints;
@@ -395,13 +399,14 @@ private:
 
     Object& stringObject(std::size_t at) {
         Object& o = newObject(at);
-        o.type = kString;
+        o.kind = kString;
         o.text = in_.utf8("scene name");
         return o;
     }
 
     Object& arrayObject(std::size_t at) {
         Object& o = newObject(at);
+        o.kind = kPrimitiveArray;
         std::size_t lengthAt = in_.pos();
         std::int32_t length = in_.i32("array length");
         if (length < 0) in_.fail(lengthAt, "array length " + std::to_string(length) + " is negative");
@@ -440,8 +445,7 @@ private:
         if (slot.how == Slot::Null) return nullptr;
         for (Object& o : objects_) {
             if (o.id != slot.id) continue;
-            const std::uint8_t want = layout.kind == kString ? kString : layout.type;
-            if (o.type != want)
+            if (o.kind != layout.kind || (o.kind == kPrimitiveArray && o.type != layout.type))
                 in_.fail(slot.offset, "member " + std::string(name) + " refers to object " + std::to_string(o.id) +
                                           " of the wrong type");
             if (o.claimed) in_.fail(slot.offset, "object " + std::to_string(o.id) + " is used by two members");

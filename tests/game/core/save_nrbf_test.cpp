@@ -117,6 +117,7 @@ struct Layout {
 
     enum Scene { InlineString, NullScene, ReferencedString } scene = InlineString;
     int sceneId = 3;
+    std::optional<int> sceneRefId;  // what a referenced scene name's member points at, when not sceneId
     std::optional<std::string> sceneRecordBody;  // replaces the length-prefixed text
 
     bool arraysInline = false;
@@ -182,7 +183,7 @@ std::string build(const Layout& l) {
     b.i32(v.moneyCount);
     if (l.scene == Layout::InlineString) sceneRecord(b);
     if (l.scene == Layout::NullScene) b.u8(10);
-    if (l.scene == Layout::ReferencedString) b.u8(9).i32(l.sceneId);
+    if (l.scene == Layout::ReferencedString) b.u8(9).i32(l.sceneRefId.value_or(l.sceneId));
     b.i32(v.levelNumber).i32(v.gameFinishedCounter);
     arrayMember(0);
     arrayMember(1);
@@ -317,6 +318,14 @@ TEST(SaveFileFormat, RefusesHostileFilesWithTheReason) {
              l.elementTypes = {8, 8, 1};
          },
          "of the wrong type"},
+        // A Boolean array and a string share the type byte 1, so their references are swapped here.
+        {"scene name and flags refer to each other's object",
+         [](Layout& l) {
+             l.scene = Layout::ReferencedString;
+             l.sceneRefId = 6;
+             l.refIds[2] = 3;
+         },
+         "member lastSceneName refers to object 6 of the wrong type"},
         {"reference to a missing object", [](Layout& l) { l.refIds[2] = 60; }, "refers to object 60, which"},
         {"two objects with one id", [](Layout& l) { l.arrayIds[1] = 4; }, "object id 4 used twice"},
         {"object with the root's id", [](Layout& l) { l.arrayIds[0] = l.refIds[0] = 1; }, "is the root's"},
