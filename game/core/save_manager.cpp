@@ -25,22 +25,26 @@ void SaveManager::onCreate() {
     currentScene = activeSceneName(world());
 
     loadedListener_ = world().sceneLoaded.addListener([this](silk::Scene&) {
-        if (acts()) SaveSystem::Load();
+        if (acts()) SaveSystem::Reload();
     });
     unloadedListener_ = world().sceneUnloaded.addListener([this](silk::Scene&) {
         if (acts()) SaveSystem::Save();
     });
 }
 
+// A phone may end a paused game without another word, so a pause and a quit save wherever this copy
+// was made. Made in "AppInit", it keeps that scene as its own: a pause does not turn it into one that
+// saves and rereads the file on scene changes (a reread would undo what a scene changed in memory
+// only, such as the skins that openAllSkins opens).
 void SaveManager::onPause(bool paused) {
-    if (!paused || !acts()) return;
-    currentScene = activeSceneName(world());
-    SaveData::globalLastSceneName = currentScene;
+    if (!paused) return;
+    const std::string active = activeSceneName(world());
+    if (acts()) currentScene = active;
+    SaveData::globalLastSceneName = active;
     SaveSystem::Save();
 }
 
 void SaveManager::onQuit() {
-    if (!acts()) return;
-    SaveData::globalLastSceneName = currentScene;
+    SaveData::globalLastSceneName = acts() ? currentScene : activeSceneName(world());
     SaveSystem::Save();
 }

@@ -2,9 +2,10 @@
 // Keeps the save file in step with scene changes, pauses and quitting. One copy lives for the whole
 // run; a copy placed in another scene removes itself.
 //
-// The scene it was created in decides everything: created in "AppInit" it never saves or loads on its
-// own (boot has just loaded the file, and the game saves at its own save points); created anywhere else
-// it saves on every scene unload, pause and quit and rereads the file after every scene load.
+// Every pause and quit saves: on a phone the usual end of a game is a pause and then the system killing
+// the process. The scene it was created in decides the rest: created in "AppInit" it leaves scene
+// changes alone (boot has just loaded the file, and the game saves at its own save points); created
+// anywhere else it also saves on every scene unload and rereads the file after every scene load.
 
 #include <string>
 
