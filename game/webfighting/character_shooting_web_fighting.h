@@ -56,6 +56,8 @@ public:
     silk::Ref<silk::GameObject> _huggyWuggyRightHand;
     silk::Ref<silk::GameObject> _huggyWuggyPropsThrowPosition;
 
+    // Behind the flying and climbing heroes: those drive the hero through a whole level.
+    static constexpr int kModelSwitchRank = 30;
     // The pull's tap may aim much further than a shot.
     static constexpr float kPullRayLength = 1000.0f;
     // The jump over a bullet.
@@ -79,7 +81,7 @@ public:
     void Revive();
     void ResetAllAnimatorTriggers();
 
-    int modelSwitchRank() const override { return WebFightingShooter; }
+    int modelSwitchRank() const override { return kModelSwitchRank; }
     void EnableSpiderMan() override;
     void EnableSpiderPig() override;
     void EnableHuggyWuggy() override;
