@@ -132,6 +132,7 @@ TEST_F(Sets, TowersCanBeHitAllOverTheFaceAndCountTheirHeight) {
         SCOPED_TRACE(t);
         GameObject* root = place(t);
         ASSERT_TRUE(root);
+        EXPECT_LE(countObjects(root->transform()), kMaxObjects);
         GameObject* roofLanding = world_->findByPath(root->name() + "/Points/RoofLanding");
         ASSERT_TRUE(roofLanding);
         const float top = roofLanding->transform().position().y;
