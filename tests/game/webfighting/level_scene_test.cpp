@@ -1,5 +1,5 @@
-// The first web-fighting level as shipped: it loads and runs without a complaint, and a player who
-// webs every enemy to the ground and swings on wins it.
+// The shipped web-fighting content: the first level loads and runs without a complaint, a player who
+// webs every enemy to the ground and swings on wins it, and the enemies crowd as they should.
 
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics_system.h"
@@ -75,6 +75,35 @@ TEST_F(ShippedLevel, WebbingEveryEnemyDownWinsTheLevel) {
     }
     EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("WinScreen")->activeSelf(); }));
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Two shipped walkers in a line: the rear one, in the front one's trigger, slows to 0.75 of its speed.
+using ShippedEnemies = gametest::GameTest;
+
+TEST_F(ShippedEnemies, RearWalkerSlowsBehindTheFrontOne) {
+    silk::World world;
+    silk::PhysicsSystem::install(world);
+    const char* scene = R"({"objects": [
+      {"name": "Global", "components": [{"type": "GlobalConfig", "fields": {"isGameStart": true, "skins": [{"name": "Default"}]}}]},
+      {"name": "Config", "components": [{"type": "ConfigWebFighting", "fields": {"webElements": [{"webElementType": "Default"}]}}]},
+      {"name": "Tips", "components": [{"type": "EnemiesTipsManager"}]},
+      {"name": "Flow", "components": [{"type": "WinLoseManagerWebFighting"}]},
+      {"id": "hero", "name": "Hero", "components": [{"type": "CharacterShootingWebFighting"}, {"type": "CharacterMovingWebFighting"}]},
+      {"name": "References", "components": [{"type": "SceneReferences", "fields": {"gamePoints": ["point"]}}]},
+      {"id": "point", "name": "Point", "components": [{"type": "GamePoint"}], "children": [
+        {"template": "templates/webfighting/enemy.json", "name": "Front", "position": [0, 0, 6], "rotation": [0, 180, 0]},
+        {"template": "templates/webfighting/enemy.json", "name": "Rear", "position": [0, 0, 6.7], "rotation": [0, 180, 0]}]}]})";
+    useScenes(world, {{"S", scene}});
+    ASSERT_TRUE(world.loadScene("S"));
+    frames(world, 20);
+    EnemyWebFighting* rear = world.findByPath("Point/Rear")->getComponent<EnemyWebFighting>();
+    EnemyWebFighting* front = world.findByPath("Point/Front")->getComponent<EnemyWebFighting>();
+    EXPECT_FLOAT_EQ(front->_movementSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(rear->_movementSpeed, 0.75f);
 }
 
 }  // namespace
