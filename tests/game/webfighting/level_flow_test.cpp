@@ -232,6 +232,23 @@ TEST_F(FightTest, RetryBringsTheLevelBackWhereItWas) {
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 1", "fail 1", "fail 1"}));
 }
 
+TEST_F(FightTest, LastEnemyFallingAfterTheLossWinsOnceThePlayerResumes) {
+    LevelSpec spec = walkerLevel();
+    spec.points = {PointSpec{{}, {EnemySpec{"EnemyA", {0, 0, 6}}}}};
+    open(spec);
+    ASSERT_TRUE(runUntil(*world, 3.0, [&] { return flow->losing(); }));
+    kill(enemy("EnemyA"));  // a prop already on its way knocks it down
+    runFor(*world, 6.0);
+    EXPECT_TRUE(shown("LoseScreen"));
+    EXPECT_FALSE(shown("WinScreen")) << "a beaten hero does not win behind the lose screen";
+
+    flow->Retry();
+    EXPECT_TRUE(flow->winning()) << "nothing is left to fight";
+    runFor(*world, 5.1);
+    EXPECT_TRUE(shown("WinScreen"));
+    EXPECT_FLOAT_EQ(SaveData::globalEnemiesDopSpeed, 0.2f) << "the loss undone, the win counted";
+}
+
 TEST_F(FightTest, EnemySpeedFollowsTheStoredExtraWithinItsBounds) {
     struct Case {
         float extra, speed;
