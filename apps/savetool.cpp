@@ -3,6 +3,11 @@
 //   savetool write JSON FILE   write a save file from such an object (JSON is a file, or - for stdin)
 //   savetool check FILE        exit 0 when the game can load FILE, else 1 with the reason
 // Exit codes: 0 done, 1 the file or the JSON was refused (reason on stderr), 2 wrong usage.
+//
+// The game keeps every save it found damaged beside the save, as saves.kek.unreadable, then
+// saves.kek.unreadable-2, -3, ... (the first is the oldest; none is ever replaced). `check` and
+// `dump` read those like any save; copying one back over saves.kek while the game is not running
+// restores it. A save the game could not open at all is never moved or overwritten.
 
 #include <cstdio>
 #include <iostream>

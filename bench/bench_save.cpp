@@ -53,13 +53,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SaveData currentRecord() {
-    return SaveData(SaveData::globalMoneyCount, SaveData::globalLastSceneName, SaveData::globalLevelNumber,
-                    SaveData::globalGameFinishedCounter, SaveData::globalSkinsProgress,
-                    SaveData::globalSkinsRvProgress, SaveData::globalLastSkinNumber,
-                    SaveData::globalElementsForRvOpened, SaveData::globalEnemiesDopSpeed,
-                    SaveData::globalKeysForChestsCount, SaveData::globalFirstLaunchDate);
-}
+SaveData currentRecord() { return SaveData::FromGlobals(); }
 
 void playedState() {
     SaveData::ResetGlobals();
@@ -131,7 +125,7 @@ void BM_SaveLoadRoundTrip(benchmark::State& state) {
     SaveSystem::Save();
     for (auto _ : state) {
         SaveSystem::Save();
-        SaveSystem::Load();
+        SaveSystem::Reload();  // Load() reads once per run
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(SaveSystem::SavePath()));
 }

@@ -8,7 +8,6 @@
 namespace silk {
 
 Animators::Animators(World& world) : world_(&world) {
-    if (find(world)) log::warning("a second animator system was added to the same world; animators would step twice");
     world.addSystem(this);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Steps every enabled Animator of a world in the animate phase (after the timed sequences, before the
-// late calls, so cameras follow the animated pose). Animators install it on their world when first
-// created; it walks the world's per-type list of animators, never the scene.
+// late calls, so cameras follow the animated pose), after the tweens. The app installs it from its
+// system list (engine/app/systems.h); in a world without one the first animator installs it. It walks
+// the world's per-type list of animators, never the scene.
 //
 // Controllers, rigs and clips come from one animation library. By default that is the library of the
 // asset folder, read once per process on first use; a test or tool can give a world its own library,
@@ -21,7 +22,8 @@ public:
     Animators(const Animators&) = delete;
     Animators& operator=(const Animators&) = delete;
 
-    // The world's animator system, installed (and owned until the world goes) on first use.
+    // The world's animator system: the app's comes from its system list (engine/app/systems.h); a
+    // world without one gets one on first use (owned until the world goes).
     static Animators& of(World& world);
     static Animators* find(const World& world);
 

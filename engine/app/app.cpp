@@ -5,8 +5,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/app/desktop_overlay.h"
 #include "engine/app/render_commands.h"
+#include "engine/app/systems.h"
 #include "engine/app/ui_commands.h"
 #include "engine/app/window.h"
 #include "engine/app/window_loop.h"
@@ -14,7 +14,6 @@
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_system.h"
 #include "engine/platform/data_folder.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
@@ -97,19 +96,17 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     log::setFile(dataPath("silkstrike.log"));
     world_ = std::make_unique<World>();
     world_->setSceneSource(std::make_unique<FileSceneSource>());
+    platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
+    installSystems(*world_, platform_.get());
     pointer_ = std::make_unique<InputPointer>(Input::of(*world_));
     script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
-    // Physics first: it names the layers that scene files refer to.
-    PhysicsSystem::install(*world_);
-    platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     platform_->addScriptCommands(*script_);
     addRenderCommands(*script_);
     addUiScriptCommands(*script_);
-    if (platform_->usesDesktop()) DesktopOverlay::install(*world_, platform_->desktop());
-    world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
+    world_->sceneLoaded.addPermanentListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
     // A scene the game switches to but cannot have would leave the player in front of an empty screen
     // (or the last one) for good; end the run instead, as an error.
-    world_->sceneLoadFailed.addListener([this](const std::string& name) {
+    world_->sceneLoadFailed.addPermanentListener([this](const std::string& name) {
         log::error("scene \"", name, "\" cannot be loaded; ending the run");
         sceneLoadFailed_ = true;
         world_->requestQuit();

@@ -6,7 +6,8 @@
 // dialog's button closes the dialog. While either is up, the UI beneath takes no fingers and counts
 // as "pointer over UI".
 //
-//   DesktopOverlay::install(world, platform.desktop());
+//   installSystems(world, &platform);                    // the app: in its place in the list
+//   DesktopOverlay::install(world, platform.desktop());  // a test world
 
 #include "engine/core/world.h"
 #include "engine/render/types.h"
@@ -27,7 +28,8 @@ public:
     DesktopOverlay(const DesktopOverlay&) = delete;
     DesktopOverlay& operator=(const DesktopOverlay&) = delete;
 
-    // The world's overlay (owned by the world), made on first use.
+    // The world's overlay (owned by the world), made when it has none. The app's comes from its
+    // system list (engine/app/systems.h).
     static DesktopOverlay& install(World& world, DesktopAndroid& android);
     static DesktopOverlay* find(const World& world);
 

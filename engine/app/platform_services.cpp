@@ -80,7 +80,6 @@ PlatformServices::PlatformServices(World& world, const std::string& dataFolder, 
     analytics::setAttribution(&analytics_);
     desktop_.onQuit([this] { world_.requestQuit(); });
     useAndroid(std::move(android));
-    world_.addSystem(this);
 }
 
 PlatformServices::~PlatformServices() {

@@ -26,7 +26,8 @@ std::unique_ptr<AndroidBridge> platformAndroid();
 class PlatformServices final : public WorldSystem {
 public:
     // `logEvents` also prints analytics lines to stdout. `android` is the Android side to talk to;
-    // null puts the desktop stand-in in its place.
+    // null puts the desktop stand-in in its place. It takes part in the frame once installSystems
+    // (engine/app/systems.h) has put it first in the world's list.
     PlatformServices(World& world, const std::string& dataFolder, bool logEvents,
                      std::unique_ptr<AndroidBridge> android = platformAndroid());
     ~PlatformServices() override;

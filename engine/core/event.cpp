@@ -1,5 +1,35 @@
 #include "engine/core/event.h"
 
+#include <utility>
+
+namespace silk {
+
+Connection::Connection(Connection&& other) noexcept
+    : table_(std::move(other.table_)), id_(std::exchange(other.id_, 0)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        disconnect();
+        table_ = std::move(other.table_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void Connection::disconnect() {
+    std::weak_ptr<detail::ListenerTable> table = std::move(table_);
+    uint32_t id = std::exchange(id_, 0);
+    if (id == 0) return;
+    if (std::shared_ptr<detail::ListenerTable> t = table.lock()) t->remove(id);
+}
+
+bool Connection::connected() const {
+    std::shared_ptr<detail::ListenerTable> t = table_.lock();
+    return t && t->contains(id_);
+}
+
+}  // namespace silk
+
 namespace silk::detail {
 
 void readEventBindings(const Json& j, std::vector<EventBinding>& out, LoadContext& ctx) {

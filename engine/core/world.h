@@ -18,7 +18,8 @@
 namespace silk {
 
 // Engine services that take part in the frame (physics, input, tweens, rendering, the Android
-// side's messages). Each hook runs at its place in World::frame.
+// side's messages). Each hook runs at its place in World::frame; the engine's own systems are
+// installed from one list (engine/app/systems.h), whose order is the order within each phase.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
@@ -31,6 +32,9 @@ public:
     // The world is going while this system (not owned by it) stays: forget it.
     virtual void worldGone() {}
 };
+
+// A system's class name, for messages ("Tweens", "ui::UiSystem").
+std::string systemName(const WorldSystem& system);
 
 // Where scenes come from: the data loader serves them from files under assets/.
 class SceneSource {
@@ -136,9 +140,14 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }
 
+    // Systems join the end of the list each phase walks. The engine's own are installed from one list
+    // (engine/app/systems.h), so the order reads in one place; a second system of a type the world
+    // already has is an error in the log (it would step everything twice).
     void addSystem(WorldSystem* system);
     // Adds a system the world owns: it lives until the world's scenes are torn down, then goes.
     WorldSystem* own(std::unique_ptr<WorldSystem> system);
+    // In the order each phase runs them.
+    const std::vector<WorldSystem*>& systems() const { return systems_; }
     // The first system of a type, or null. A handful of systems: a short walk.
     template <class T> T* findSystem() const {
         for (WorldSystem* s : systems_)

@@ -1,5 +1,9 @@
 // One frame, timed sequences, delayed calls and scene switching.
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -33,8 +37,10 @@ void Sequence::promise_type::unhandled_exception() {
 
 // --- The frame ---------------------------------------------------------------------------------
 
-// Systems run by index: one may be installed from inside a hook (the first animator created by an
-// event), and it joins the following phases of the same frame.
+// Within a phase the systems run in the order of the world's list; the engine's come from one list
+// (engine/app/systems.h), which names each system's phases. They run by index: in a world without
+// that list one may be installed from inside a hook (the first animator created by an event), and it
+// joins the following phases of the same frame.
 void World::frame(float dt) {
     Clock& c = clock_;
     c.unscaledDeltaTime = dt;
@@ -158,8 +164,22 @@ void World::quit() {
     quitRequested_ = true;
 }
 
+std::string systemName(const WorldSystem& system) {
+    const char* mangled = typeid(system).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    if (name.starts_with("silk::")) name.erase(0, 6);
+    return name;
+}
+
 void World::addSystem(WorldSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+    if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    for (const WorldSystem* s : systems_)
+        if (typeid(*s) == typeid(*system))
+            log::error("a second ", systemName(*system), " was added to the same world; its phases now run twice (",
+                       "the engine's systems are installed once, from engine/app/systems.cpp)");
+    systems_.push_back(system);
 }
 
 void World::removeSystem(WorldSystem* system) { std::erase(systems_, system); }

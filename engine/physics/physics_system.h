@@ -1,7 +1,8 @@
 #pragma once
 // The physics of one world: a PhysicsWorld and the Rigidbody, Collider and SpringJoint components
-// that live in it. The first physics component enabled in a world installs it with the project
-// settings (assets/settings/physics.json); the world owns it.
+// that live in it. The app installs it with the project settings (assets/settings/physics.json) from
+// its system list (engine/app/systems.h); in a world without one the first physics component enabled
+// installs it. The world owns it.
 //
 // Every fixed step, after the components' step calls:
 //   1. What code moved goes to the physics world. A transform whose version changed since the system

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 namespace silk {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct Override {
     std::mutex mutex;
     std::string path;
+    std::string tidied;  // the folder whose stale temporaries this run has removed
 };
 
 Override& override() {
@@ -52,17 +54,18 @@ void setDataFolder(std::string path) {
 }
 
 std::string dataFolder() {
-    std::string path;
-    {
-        Override& o = override();
-        std::lock_guard lock(o.mutex);
-        path = o.path;
-    }
-    if (path.empty()) path = defaultDataFolder();
+    Override& o = override();
+    std::lock_guard lock(o.mutex);
+    std::string path = o.path.empty() ? defaultDataFolder() : o.path;
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
         std::filesystem::create_directories(path, ec);
         if (ec) log::error("data folder ", path, " cannot be created: ", ec.message());
+    }
+    if (o.tidied != path) {
+        // Before this run writes anything there: a run killed mid-write leaves its temporary behind.
+        o.tidied = path;
+        removeStaleTemporaries(path);
     }
     return path;
 }

@@ -18,7 +18,8 @@ void setDataFolder(std::string path);
 
 // The folder in use, without a trailing slash. It is created (with its parents) when missing; a
 // failure to create it is logged as an error and the path is still returned, so the write that
-// follows reports its own failure.
+// follows reports its own failure. The first time a run uses a folder, the temporaries that a
+// killed run's atomic writes left there are removed.
 std::string dataFolder();
 
 // dataFolder() + "/" + name.

@@ -14,7 +14,6 @@ constexpr double kTimeSlack = 1e-5;
 }  // namespace
 
 Tweens::Tweens(World& world) : world_(&world) {
-    if (find(world)) log::warning("a second tween system was added to the same world; Tweens::of still answers the first");
     world.addSystem(this);
 }
 

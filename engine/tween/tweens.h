@@ -82,7 +82,8 @@ public:
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
 
-    // The world's tween system, installed (and owned until the world goes) on first use.
+    // The world's tween system: the app's comes from its system list (engine/app/systems.h); a world
+    // without one gets one on first use (owned until the world goes).
     static Tweens& of(World& world);
     static Tweens* find(const World& world);
 

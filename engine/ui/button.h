@@ -4,7 +4,7 @@
 // only with raycastTarget on). Scenes bind onClick to operations; code adds listeners.
 //
 //   "onClick": [{"target": "screen", "component": "CoinsScreen", "op": "GetCoins"}]
-//   button->onClick.addListener([this] { close(); });
+//   clicked_ = button->onClick.addListener([this] { close(); });   // ends with the silk::Connection
 
 #include "engine/core/event.h"
 #include "engine/ui/selectable.h"

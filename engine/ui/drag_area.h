@@ -5,7 +5,8 @@
 // carries the press position and the current one in pixels (PointerEvent::pixelsPerUnit turns them
 // into canvas units).
 //
-//   area->onDrag.addListener([this](const silk::ui::PointerEvent& e) { follow(e.position - e.pressPosition); });
+//   dragged_ = area->onDrag.addListener([this](const silk::ui::PointerEvent& e) { follow(e.position - e.pressPosition); });
+//   (dragged_ is a silk::Connection member: the subscription ends with it.)
 
 #include "engine/core/event.h"
 #include "engine/ui/pointer_handler.h"

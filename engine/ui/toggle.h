@@ -4,7 +4,7 @@
 // a toggle group, turning one on turns the others off, and unless the group allows switching off, the
 // last one on stays on.
 //
-//   toggle->onValueChanged.addListener([this](bool on) { agreed(on); });
+//   agreed_ = toggle->onValueChanged.addListener([this](bool on) { agreed(on); });   // a silk::Connection
 
 #include "engine/core/event.h"
 #include "engine/ui/selectable.h"

@@ -20,8 +20,6 @@ constexpr int kOverlayOrder = 0;
 
 UiSystem::UiSystem(World& world) : world_(&world) {
     Input& in = Input::of(world);  // first, so its input phase runs before ours
-    if (world.findSystem<UiSystem>())
-        log::warning("a second UI system was added to the same world; UiSystem::of still answers the first");
     world.addSystem(this);
     in.setUiHitTest([this](Vector2 p) { return isOverUi(p); });
     fingers_.resize(Input::kMaxFingers);

@@ -1,6 +1,7 @@
 #pragma once
 // The UI layer of a world: lays out every canvas, draws it on the screen layer, hit-tests it and
-// routes fingers to the controls under them. Created by the first canvas (UiSystem::of).
+// routes fingers to the controls under them. The app installs it from its system list
+// (engine/app/systems.h); in a world without one, the first canvas installs it (UiSystem::of).
 //
 // Per frame: at the input phase, after the input system, fingers that went down, moved or lifted are
 // routed: a hit test finds the topmost raycast target (reverse draw order), then the nearest pointer
@@ -56,7 +57,7 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // The world's UI system, installed (and owned by the world) on first use.
+    // The world's UI system, installed (and owned by the world) on first use when the world has none.
     static UiSystem& of(World& world);
     static UiSystem* find(const World& world);
     World& world() const { return *world_; }

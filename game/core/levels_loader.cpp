@@ -1,5 +1,8 @@
 #include "game/core/levels_loader.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/save_data.h"
@@ -19,23 +22,26 @@ void LevelsLoader::describe(silk::Describe<LevelsLoader>& d) {
 }
 
 int LevelsLoader::chooseLevelIndex() {
-    const int count = static_cast<int>(levels.size());
+    const std::int64_t count = static_cast<std::int64_t>(levels.size());
     if (count == 0) {
         silk::log::error(gameObject().path(), ": LevelsLoader.levels is empty; no level to load");
         return -1;
     }
-    const int n = SaveData::globalLevelNumber;
-    if (n - SaveData::globalGameFinishedCounter * count > count) ++SaveData::globalGameFinishedCounter;
-    int index = n - SaveData::globalGameFinishedCounter * count - 1;
+    // In 64 bits: a well-formed save may hold any 32-bit counter, and the product overflows 32 bits.
+    const std::int64_t n = SaveData::globalLevelNumber;
+    std::int64_t passes = SaveData::globalGameFinishedCounter;
+    if (n - passes * count > count && passes < std::numeric_limits<int>::max())
+        SaveData::globalGameFinishedCounter = static_cast<int>(++passes);
+    std::int64_t index = n - passes * count - 1;
     if (index < 0 || index >= count) {
         // Only a level number that jumped by more than one list (or a damaged save) gets here; playing
         // a level of the list beats indexing past it.
-        const int wrapped = ((index % count) + count) % count;
-        silk::log::error(gameObject().path(), ": level ", n, " with ", SaveData::globalGameFinishedCounter,
-                         " pass(es) of ", count, " level(s) points outside the list; playing entry ", wrapped);
+        const std::int64_t wrapped = ((index % count) + count) % count;
+        silk::log::error(gameObject().path(), ": level ", n, " with ", passes, " pass(es) of ", count,
+                         " level(s) points outside the list; playing entry ", wrapped);
         index = wrapped;
     }
-    return index;
+    return static_cast<int>(index);
 }
 
 void LevelsLoader::LoadNext() {
@@ -63,7 +69,10 @@ void LevelsLoader::LoadNextFinish(float delay) { invokeLater("LoadNextFinishComp
 
 void LevelsLoader::LoadNextFinishComplete() { _loadNextFinish = true; }
 
-void LevelsLoader::LevelComplete() { ++SaveData::globalLevelNumber; }
+void LevelsLoader::LevelComplete() {
+    // A save may hold the largest level number; it stays there rather than wrapping negative.
+    if (SaveData::globalLevelNumber < std::numeric_limits<int>::max()) ++SaveData::globalLevelNumber;
+}
 
 void LevelsLoader::LoadScene(std::string name) { startSequence(loadAfterSaving(std::move(name)), "LoadScene"); }
 

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace nrbf {
@@ -35,33 +37,41 @@ constexpr std::uint8_t kDateTime = 13;
 
 constexpr std::string_view kClassName = "SaveData";
 
+// How a member is written: its kind and its primitive or element type (unused for the string).
 struct MemberLayout {
-    std::string_view name;
     std::uint8_t kind;
-    std::uint8_t type;  // primitive or element type; unused for the string
+    std::uint8_t type;
 };
 
-constexpr std::array<MemberLayout, 11> kMembers{{
-    {"moneyCount", kPrimitive, kInt32},
-    {"lastSceneName", kString, 0},
-    {"levelNumber", kPrimitive, kInt32},
-    {"gameFinishedCounter", kPrimitive, kInt32},
-    {"skinsProgress", kPrimitiveArray, kSingle},
-    {"skinsRvProgress", kPrimitiveArray, kInt32},
-    {"lastSkinNumber", kPrimitive, kInt32},
-    {"elementsForRvOpened", kPrimitiveArray, kBoolean},
-    {"enemiesDopSpeed", kPrimitive, kSingle},
-    {"keysForChestsCount", kPrimitive, kInt32},
-    {"firstLaunchDate", kPrimitive, kDateTime},
-}};
-enum MemberIndex { kMoney, kScene, kLevel, kFinished, kSkins, kSkinsRv, kLastSkin, kElements, kDopSpeed, kKeys, kDate };
+template <class T> constexpr MemberLayout layoutFor(const SaveField<T>&) {
+    if constexpr (std::is_same_v<T, int>) return {kPrimitive, kInt32};
+    else if constexpr (std::is_same_v<T, float>) return {kPrimitive, kSingle};
+    else if constexpr (std::is_same_v<T, std::int64_t>) return {kPrimitive, kDateTime};
+    else if constexpr (std::is_same_v<T, std::string>) return {kString, 0};
+    else if constexpr (std::is_same_v<T, std::vector<float>>) return {kPrimitiveArray, kSingle};
+    else if constexpr (std::is_same_v<T, std::vector<int>>) return {kPrimitiveArray, kInt32};
+    else return {kPrimitiveArray, kBoolean};
+}
 
+constexpr std::array<MemberLayout, kSaveMembers.size()> kLayouts = [] {
+    std::array<MemberLayout, kSaveMembers.size()> layouts{};
+    for (std::size_t m = 0; m < kSaveMembers.size(); ++m)
+        layouts[m] = std::visit([](const auto& f) { return layoutFor(f); }, kSaveMembers[m].field);
+    return layouts;
+}();
+
+// Members held as objects of their own: the string and the arrays.
+constexpr std::size_t kObjectMembers = [] {
+    std::size_t n = 0;
+    for (const MemberLayout& l : kLayouts) n += l.kind != kPrimitive;
+    return n;
+}();
+
+// Ids of the root, the library and the first object after the root; the scene name and the arrays
+// take the ids from there on, in member order (3 for the name, 4, 5 and 6 for the arrays).
 constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
-constexpr std::int32_t kSceneId = 3;
-constexpr std::int32_t kSkinsId = 4;
-constexpr std::int32_t kSkinsRvId = 5;
-constexpr std::int32_t kElementsId = 6;
+constexpr std::int32_t kFirstObjectId = 3;
 
 // ---- writing ----
 
@@ -108,21 +118,28 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
+// The length of the valid UTF-8 sequence at the start of s (shortest form, no surrogates, at most
+// U+10FFFF), or 0 when there is none.
+std::size_t utf8SequenceAt(std::string_view s) {
+    auto c = static_cast<unsigned char>(s[0]);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || s.size() <= static_cast<std::size_t>(extra)) return 0;
+    std::uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        auto next = static_cast<unsigned char>(s[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return static_cast<std::size_t>(extra) + 1;
+}
+
 bool isUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return false;
-        std::uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += extra + 1;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceAt(s.substr(i));
+        if (n == 0) return false;
+        i += n;
     }
     return true;
 }
@@ -234,7 +251,10 @@ std::string typeName(std::uint8_t type) {
 struct Object {
     std::int32_t id = 0;
     std::size_t offset = 0;
-    std::uint8_t type = 0;  // kString for the text, else the element type
+    // The member kind it can stand for (the string or a primitive array) and, for an array, its
+    // element type. Both count: Boolean and the string kind share the byte 1.
+    std::uint8_t kind = 0;
+    std::uint8_t type = 0;
     std::string text;
     std::vector<float> floats;
     std::vector<std::int32_t> ints;
@@ -257,7 +277,7 @@ public:
         header();
         library();
         classRecord();
-        for (std::size_t m = 0; m < kMembers.size(); ++m) member(m);
+        for (std::size_t m = 0; m < kSaveMembers.size(); ++m) member(m);
         while (true) {
             std::size_t at = in_.pos();
             std::uint8_t type = in_.u8("next record");
@@ -302,44 +322,48 @@ private:
             in_.fail(at, "expected the class record with members and types, found " + recordName(type));
         in_.expectI32(rootId_, "class object id");
         in_.expectText(kClassName, "class name");
-        in_.expectI32(static_cast<std::int32_t>(kMembers.size()), "member count");
-        for (const MemberLayout& m : kMembers) in_.expectText(m.name, "member name");
-        for (const MemberLayout& m : kMembers) {
+        in_.expectI32(static_cast<std::int32_t>(kSaveMembers.size()), "member count");
+        for (const SaveMember& m : kSaveMembers) in_.expectText(m.name, "member name");
+        for (std::size_t m = 0; m < kSaveMembers.size(); ++m) {
             std::size_t typeAt = in_.pos();
             std::uint8_t kind = in_.u8("member kind");
-            if (kind != m.kind)
-                in_.fail(typeAt, "member " + std::string(m.name) + " has kind " + std::to_string(kind) +
-                                     ", expected " + std::to_string(m.kind));
+            if (kind != kLayouts[m].kind)
+                in_.fail(typeAt, "member " + std::string(kSaveMembers[m].name) + " has kind " +
+                                     std::to_string(kind) + ", expected " + std::to_string(kLayouts[m].kind));
         }
-        for (const MemberLayout& m : kMembers) {
-            if (m.kind == kString) continue;
+        for (std::size_t m = 0; m < kSaveMembers.size(); ++m) {
+            if (kLayouts[m].kind == kString) continue;
             std::size_t typeAt = in_.pos();
             std::uint8_t t = in_.u8("member type");
-            if (t != m.type)
-                in_.fail(typeAt, "member " + std::string(m.name) + " has " + typeName(t) + ", expected " +
-                                     typeName(m.type));
+            if (t != kLayouts[m].type)
+                in_.fail(typeAt, "member " + std::string(kSaveMembers[m].name) + " has " + typeName(t) +
+                                     ", expected " + typeName(kLayouts[m].type));
         }
         in_.expectI32(libraryId_, "class library id");
     }
 
     void member(std::size_t m) {
-        const MemberLayout& layout = kMembers[m];
+        const MemberLayout& layout = kLayouts[m];
+        const std::string_view name = kSaveMembers[m].name;
         std::size_t at = in_.pos();
         if (layout.kind == kPrimitive) {
-            switch (layout.type) {
-                case kInt32: ints_[m] = in_.i32(layout.name); break;
-                case kSingle: single_ = in_.raw<float>(layout.name); break;
-                case kDateTime: {
-                    date_ = in_.raw<std::int64_t>(layout.name);
-                    if (dateTimeTicks(date_) > kMaxTicks)
-                        in_.fail(at, std::string(layout.name) + " holds " + std::to_string(dateTimeTicks(date_)) +
-                                         " ticks, past the last valid date-time");
-                    break;
-                }
-            }
+            std::visit(
+                [&](const auto& f) {
+                    using T = std::remove_reference_t<decltype(record_.*f.member)>;
+                    if constexpr (std::is_same_v<T, std::int64_t>) {
+                        const std::int64_t date = in_.raw<std::int64_t>(name);
+                        if (dateTimeTicks(date) > kMaxTicks)
+                            in_.fail(at, std::string(name) + " holds " + std::to_string(dateTimeTicks(date)) +
+                                             " ticks, past the last valid date-time");
+                        record_.*f.member = date;
+                    } else if constexpr (std::is_arithmetic_v<T>) {
+                        record_.*f.member = in_.raw<T>(name);
+                    }
+                },
+                kSaveMembers[m].field);
             return;
         }
-        std::uint8_t type = in_.u8(layout.name);
+        std::uint8_t type = in_.u8(name);
         Slot& slot = slots_[m];
         slot.offset = at;
         if (type == kMemberReference) {
@@ -354,7 +378,7 @@ private:
             slot.how = Slot::Inline;
             slot.id = arrayObject(at).id;
         } else {
-            in_.fail(at, recordName(type) + " is not allowed for member " + std::string(layout.name));
+            in_.fail(at, recordName(type) + " is not allowed for member " + std::string(name));
         }
     }
 
@@ -365,7 +389,7 @@ private:
         if (id == rootId_) in_.fail(idAt, "object id " + std::to_string(id) + " is the root's");
         for (const Object& o : objects_)
             if (o.id == id) in_.fail(idAt, "object id " + std::to_string(id) + " used twice");
-        // The record holds one string and three arrays; more objects can only be junk.
+        // The record holds one object per string or array member; more can only be junk.
         if (objects_.size() == kMaxObjects) in_.fail(at, "more objects than a save file holds");
         Object& o = objects_.emplace_back();
         o.id = id;
@@ -375,13 +399,14 @@ private:
 
     Object& stringObject(std::size_t at) {
         Object& o = newObject(at);
-        o.type = kString;
+        o.kind = kString;
         o.text = in_.utf8("scene name");
         return o;
     }
 
     Object& arrayObject(std::size_t at) {
         Object& o = newObject(at);
+        o.kind = kPrimitiveArray;
         std::size_t lengthAt = in_.pos();
         std::int32_t length = in_.i32("array length");
         if (length < 0) in_.fail(lengthAt, "array length " + std::to_string(length) + " is negative");
@@ -415,34 +440,43 @@ private:
     // The object a member stands for, checked to be of the member's type and used by no other member.
     Object* resolve(std::size_t m) {
         const Slot& slot = slots_[m];
-        const MemberLayout& layout = kMembers[m];
+        const MemberLayout& layout = kLayouts[m];
+        const std::string_view name = kSaveMembers[m].name;
         if (slot.how == Slot::Null) return nullptr;
         for (Object& o : objects_) {
             if (o.id != slot.id) continue;
-            const std::uint8_t want = layout.kind == kString ? kString : layout.type;
-            if (o.type != want)
-                in_.fail(slot.offset, "member " + std::string(layout.name) + " refers to object " +
-                                          std::to_string(o.id) + " of the wrong type");
+            if (o.kind != layout.kind || (o.kind == kPrimitiveArray && o.type != layout.type))
+                in_.fail(slot.offset, "member " + std::string(name) + " refers to object " + std::to_string(o.id) +
+                                          " of the wrong type");
             if (o.claimed) in_.fail(slot.offset, "object " + std::to_string(o.id) + " is used by two members");
             o.claimed = true;
             return &o;
         }
-        in_.fail(slot.offset, "member " + std::string(layout.name) + " refers to object " + std::to_string(slot.id) +
+        in_.fail(slot.offset, "member " + std::string(name) + " refers to object " + std::to_string(slot.id) +
                                   ", which the file does not hold");
     }
 
     ReadResult finish() {
-        Object* scene = resolve(kScene);
-        Object* skins = resolve(kSkins);
-        Object* skinsRv = resolve(kSkinsRv);
-        Object* elements = resolve(kElements);
+        for (std::size_t m = 0; m < kSaveMembers.size(); ++m) {
+            if (kLayouts[m].kind == kPrimitive) continue;
+            Object* o = resolve(m);  // only the string may be null, and then reads as empty
+            std::visit(
+                [&](const auto& f) {
+                    auto& value = record_.*f.member;
+                    using T = std::remove_reference_t<decltype(value)>;
+                    if (!o) return;
+                    if constexpr (std::is_same_v<T, std::string>) value = std::move(o->text);
+                    else if constexpr (std::is_same_v<T, std::vector<float>>) value = std::move(o->floats);
+                    else if constexpr (std::is_same_v<T, std::vector<int>>) value = std::move(o->ints);
+                    else if constexpr (std::is_same_v<T, std::vector<bool>>) value = std::move(o->bools);
+                },
+                kSaveMembers[m].field);
+        }
         for (const Object& o : objects_)
             if (!o.claimed) in_.fail(o.offset, "object " + std::to_string(o.id) + " belongs to no member");
         ReadResult result;
         result.libraryName = std::string(libraryName_);
-        result.record.emplace(ints_[kMoney], scene ? std::move(scene->text) : std::string(), ints_[kLevel],
-                              ints_[kFinished], std::move(skins->floats), std::move(skinsRv->ints),
-                              ints_[kLastSkin], std::move(elements->bools), single_, ints_[kKeys], date_);
+        result.record.emplace(std::move(record_));
         return result;
     }
 
@@ -450,12 +484,10 @@ private:
     std::int32_t rootId_ = 0;
     std::int32_t libraryId_ = 0;
     std::string_view libraryName_;
-    std::array<std::int32_t, kMembers.size()> ints_{};
-    float single_ = 0;
-    std::int64_t date_ = 0;
-    std::array<Slot, kMembers.size()> slots_{};
+    SaveData record_;
+    std::array<Slot, kSaveMembers.size()> slots_{};
     // Reserved up front and never grown past, so references to its objects stay valid.
-    static constexpr std::size_t kMaxObjects = 4;
+    static constexpr std::size_t kMaxObjects = kObjectMembers;
     std::vector<Object> objects_ = [] {
         std::vector<Object> v;
         v.reserve(kMaxObjects);
@@ -464,6 +496,23 @@ private:
 };
 
 }  // namespace
+
+std::string validUtf8(std::string_view s) {
+    if (isUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8SequenceAt(s.substr(i));
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD, as .NET writes for text it cannot encode
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
 
 std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
     Out out;
@@ -477,47 +526,56 @@ std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
 
     out.u8(kLibrary);
     out.i32(kLibraryId);
-    out.text(libraryName);
+    out.text(validUtf8(libraryName));
 
     out.u8(kClassWithMembersAndTypes);
     out.i32(kRootId);
     out.text(kClassName);
-    out.i32(static_cast<std::int32_t>(kMembers.size()));
-    for (const MemberLayout& m : kMembers) out.text(m.name);
-    for (const MemberLayout& m : kMembers) out.u8(m.kind);
-    for (const MemberLayout& m : kMembers)
-        if (m.kind != kString) out.u8(m.type);
+    out.i32(static_cast<std::int32_t>(kSaveMembers.size()));
+    for (const SaveMember& m : kSaveMembers) out.text(m.name);
+    for (const MemberLayout& l : kLayouts) out.u8(l.kind);
+    for (const MemberLayout& l : kLayouts)
+        if (l.kind != kString) out.u8(l.type);
     out.i32(kLibraryId);
 
-    out.i32(r.moneyCount);
-    out.u8(kObjectString);
-    out.i32(kSceneId);
-    out.text(r.lastSceneName);
-    out.i32(r.levelNumber);
-    out.i32(r.gameFinishedCounter);
-    out.u8(kMemberReference);
-    out.i32(kSkinsId);
-    out.u8(kMemberReference);
-    out.i32(kSkinsRvId);
-    out.i32(r.lastSkinNumber);
-    out.u8(kMemberReference);
-    out.i32(kElementsId);
-    out.raw(r.enemiesDopSpeed);
-    out.i32(r.keysForChestsCount);
-    out.raw(r.firstLaunchDate);
+    // The values; the string inline, the arrays as references to the records that follow.
+    std::int32_t id = kFirstObjectId;
+    forEachSaveMember([&](const SaveMember&, const auto& f) {
+        const auto& value = r.*f.member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_arithmetic_v<T>) {
+            out.raw(value);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            out.u8(kObjectString);
+            out.i32(id++);
+            // The reader refuses text that is not UTF-8, so such bytes must never reach the file.
+            out.text(validUtf8(value));
+        } else {
+            out.u8(kMemberReference);
+            out.i32(id++);
+        }
+    });
 
-    auto arrayHeader = [&](std::int32_t id, std::size_t count, std::uint8_t type) {
-        out.u8(kArraySinglePrimitive);
-        out.i32(id);
-        out.i32(static_cast<std::int32_t>(count));
-        out.u8(type);
-    };
-    arrayHeader(kSkinsId, r.skinsProgress.size(), kSingle);
-    for (float f : r.skinsProgress) out.raw(f);
-    arrayHeader(kSkinsRvId, r.skinsRvProgress.size(), kInt32);
-    for (int v : r.skinsRvProgress) out.i32(v);
-    arrayHeader(kElementsId, r.elementsForRvOpened.size(), kBoolean);
-    for (bool b : r.elementsForRvOpened) out.u8(b ? 1 : 0);
+    id = kFirstObjectId;
+    std::size_t m = 0;
+    forEachSaveMember([&](const SaveMember&, const auto& f) {
+        const auto& value = r.*f.member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        const std::size_t member = m++;
+        if constexpr (!std::is_arithmetic_v<T>) {
+            const std::int32_t arrayId = id++;
+            if constexpr (!std::is_same_v<T, std::string>) {
+                out.u8(kArraySinglePrimitive);
+                out.i32(arrayId);
+                out.i32(static_cast<std::int32_t>(value.size()));
+                out.u8(kLayouts[member].type);
+                for (auto element : value) {
+                    if constexpr (std::is_same_v<T, std::vector<bool>>) out.u8(element ? 1 : 0);
+                    else out.raw(element);
+                }
+            }
+        }
+    });
 
     out.u8(kMessageEnd);
     return std::move(out.bytes);

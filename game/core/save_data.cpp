@@ -4,42 +4,46 @@
 
 #include "game/core/nrbf.h"
 
+// Defined empty, then given the first-launch values below, after every one of them exists.
+int SaveData::globalMoneyCount;
+std::string SaveData::globalLastSceneName;
+int SaveData::globalLevelNumber;
+int SaveData::globalGameFinishedCounter;
+std::vector<float> SaveData::globalSkinsProgress;
+std::vector<int> SaveData::globalSkinsRvProgress;
+int SaveData::globalLastSkinNumber;
+std::vector<bool> SaveData::globalElementsForRvOpened;
+float SaveData::globalEnemiesDopSpeed;
+int SaveData::globalKeysForChestsCount;
+std::int64_t SaveData::globalFirstLaunchDate;
+int SaveData::globalLastSelectedSpidermaterial;
+
 namespace {
 
-std::vector<float> firstSkinsProgress() {
-    std::vector<float> progress(SaveData::kSkinSlots, 0.0f);
-    progress[0] = 10.0f;  // the default skin is owned from the start
-    return progress;
-}
+[[maybe_unused]] const bool firstLaunchValuesSet = (SaveData::ResetGlobals(), true);
 
 }  // namespace
 
-int SaveData::globalMoneyCount = 0;
-std::string SaveData::globalLastSceneName = " ";
-int SaveData::globalLevelNumber = 1;
-int SaveData::globalGameFinishedCounter = 0;
-std::vector<float> SaveData::globalSkinsProgress = firstSkinsProgress();
-std::vector<int> SaveData::globalSkinsRvProgress = std::vector<int>(SaveData::kSkinSlots, 0);
-int SaveData::globalLastSkinNumber = 0;
-std::vector<bool> SaveData::globalElementsForRvOpened = std::vector<bool>(SaveData::kWebElementSlots, false);
-float SaveData::globalEnemiesDopSpeed = 0.0f;
-int SaveData::globalKeysForChestsCount = 0;
-std::int64_t SaveData::globalFirstLaunchDate = nrbf::dateTimeNowLocal();
-int SaveData::globalLastSelectedSpidermaterial = SaveData::kNoForcedSkin;
+SaveData SaveData::FirstLaunch() {
+    std::vector<float> progress(kSkinSlots, 0.0f);
+    progress[0] = 10.0f;  // the default skin is owned from the start
+    return SaveData(0, " ", 1, 0, std::move(progress), std::vector<int>(kSkinSlots, 0), 0,
+                    std::vector<bool>(kWebElementSlots, false), 0.0f, 0, nrbf::dateTimeNowLocal());
+}
 
 void SaveData::ResetGlobals() {
-    globalMoneyCount = 0;
-    globalLastSceneName.assign(1, ' ');  // one space
-    globalLevelNumber = 1;
-    globalGameFinishedCounter = 0;
-    globalSkinsProgress = firstSkinsProgress();
-    globalSkinsRvProgress.assign(kSkinSlots, 0);
-    globalLastSkinNumber = 0;
-    globalElementsForRvOpened.assign(kWebElementSlots, false);
-    globalEnemiesDopSpeed = 0.0f;
-    globalKeysForChestsCount = 0;
-    globalFirstLaunchDate = nrbf::dateTimeNowLocal();
+    ToGlobals(FirstLaunch());
     globalLastSelectedSpidermaterial = kNoForcedSkin;
+}
+
+SaveData SaveData::FromGlobals() {
+    SaveData record;
+    forEachSaveMember([&](const SaveMember&, const auto& f) { record.*f.member = *f.global; });
+    return record;
+}
+
+void SaveData::ToGlobals(SaveData&& record) {
+    forEachSaveMember([&](const SaveMember&, const auto& f) { *f.global = std::move(record.*f.member); });
 }
 
 SaveData::SaveData(int moneyCount, std::string lastSceneName, int levelNumber, int gameFinishedCounter,

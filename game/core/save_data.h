@@ -4,8 +4,11 @@
 //
 // Game classes live in the global namespace, under the names the rest of the game uses for them.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 class SaveData {
@@ -31,22 +34,72 @@ public:
 
     // Puts every field above back to its first-launch value, with the first-launch date set to now.
     static void ResetGlobals();
+    // The record of a first launch at this moment.
+    static SaveData FirstLaunch();
+    // The record of the state as it is now, and the state set from a record (the run-only field is
+    // left alone).
+    static SaveData FromGlobals();
+    static void ToGlobals(SaveData&& record);
 
     // The saved record, in file order.
-    int moneyCount;
+    int moneyCount = 0;
     std::string lastSceneName;
-    int levelNumber;
-    int gameFinishedCounter;
+    int levelNumber = 0;
+    int gameFinishedCounter = 0;
     std::vector<float> skinsProgress;
     std::vector<int> skinsRvProgress;
-    int lastSkinNumber;
+    int lastSkinNumber = 0;
     std::vector<bool> elementsForRvOpened;
-    float enemiesDopSpeed;
-    int keysForChestsCount;
-    std::int64_t firstLaunchDate;
+    float enemiesDopSpeed = 0;
+    int keysForChestsCount = 0;
+    std::int64_t firstLaunchDate = 0;
 
+    // Every member zero or empty; readers fill it in member by member.
+    SaveData() = default;
     SaveData(int moneyCount, std::string lastSceneName, int levelNumber, int gameFinishedCounter,
              std::vector<float> skinsProgress, std::vector<int> skinsRvProgress, int lastSkinNumber,
              std::vector<bool> elementsForRvOpened, float enemiesDopSpeed, int keysForChestsCount,
              std::int64_t firstLaunchDate);
 };
+
+// One saved member: the state field and the record field it is copied between. The C++ type says
+// how it is stored: int an Int32, float a Single, std::int64_t the date-time, the string and the
+// three arrays as objects of their own.
+template <class T> struct SaveField {
+    T* global;
+    T SaveData::*member;
+};
+
+using SaveFieldRef = std::variant<SaveField<int>, SaveField<float>, SaveField<std::int64_t>, SaveField<std::string>,
+                                  SaveField<std::vector<float>>, SaveField<std::vector<int>>,
+                                  SaveField<std::vector<bool>>>;
+
+struct SaveMember {
+    std::string_view name;  // in the save file and in JSON
+    SaveFieldRef field;
+};
+
+namespace savedetail {
+template <class T> constexpr SaveFieldRef field(T* global, T SaveData::*member) { return SaveField<T>{global, member}; }
+}  // namespace savedetail
+
+// The eleven saved members, in the order of the file. Everything that copies, writes, reads,
+// compares or prints the saved state walks this table, so a member is named here once.
+inline constexpr std::array<SaveMember, 11> kSaveMembers{{
+    {"moneyCount", savedetail::field(&SaveData::globalMoneyCount, &SaveData::moneyCount)},
+    {"lastSceneName", savedetail::field(&SaveData::globalLastSceneName, &SaveData::lastSceneName)},
+    {"levelNumber", savedetail::field(&SaveData::globalLevelNumber, &SaveData::levelNumber)},
+    {"gameFinishedCounter", savedetail::field(&SaveData::globalGameFinishedCounter, &SaveData::gameFinishedCounter)},
+    {"skinsProgress", savedetail::field(&SaveData::globalSkinsProgress, &SaveData::skinsProgress)},
+    {"skinsRvProgress", savedetail::field(&SaveData::globalSkinsRvProgress, &SaveData::skinsRvProgress)},
+    {"lastSkinNumber", savedetail::field(&SaveData::globalLastSkinNumber, &SaveData::lastSkinNumber)},
+    {"elementsForRvOpened", savedetail::field(&SaveData::globalElementsForRvOpened, &SaveData::elementsForRvOpened)},
+    {"enemiesDopSpeed", savedetail::field(&SaveData::globalEnemiesDopSpeed, &SaveData::enemiesDopSpeed)},
+    {"keysForChestsCount", savedetail::field(&SaveData::globalKeysForChestsCount, &SaveData::keysForChestsCount)},
+    {"firstLaunchDate", savedetail::field(&SaveData::globalFirstLaunchDate, &SaveData::firstLaunchDate)},
+}};
+
+// Calls each(member, field) for every saved member, with field the typed SaveField.
+template <class Each> void forEachSaveMember(Each&& each) {
+    for (const SaveMember& m : kSaveMembers) std::visit([&](const auto& field) { each(m, field); }, m.field);
+}

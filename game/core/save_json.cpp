@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,9 @@ using Json = nlohmann::json;
 struct Bad {
     std::string why;
 };
+
+// A date-time member is followed by its text under this suffix, for reading only.
+constexpr const char* kDateTextSuffix = "Text";
 
 std::string quotedJson(const std::string& s) { return Json(s).dump(); }
 
@@ -62,9 +66,9 @@ float floatOf(const Json& v, const std::string& what) {
     return static_cast<float>(d);
 }
 
-const Json& field(const Json& object, const char* key) {
+const Json& field(const Json& object, const std::string& key) {
     auto it = object.find(key);
-    if (it == object.end()) throw Bad{std::string("missing \"") + key + "\""};
+    if (it == object.end()) throw Bad{"missing \"" + key + "\""};
     return *it;
 }
 
@@ -101,27 +105,35 @@ std::string floatJsonText(float value) {
 
 std::string saveDataToJson(const SaveData& r) {
     std::string out = "{\n";
-    auto add = [&](const char* key, const std::string& value, bool last = false) {
+    auto add = [&](std::string_view key, const std::string& value) {
+        if (out.size() > 2) out += ",\n";
         out += "  \"";
         out += key;
         out += "\": ";
         out += value;
-        out += last ? "\n" : ",\n";
     };
     auto number = [](auto v) { return std::to_string(v); };
-    add("moneyCount", number(r.moneyCount));
-    add("lastSceneName", quotedJson(r.lastSceneName));
-    add("levelNumber", number(r.levelNumber));
-    add("gameFinishedCounter", number(r.gameFinishedCounter));
-    add("skinsProgress", list(r.skinsProgress, floatJsonText));
-    add("skinsRvProgress", list(r.skinsRvProgress, [&](int v) { return number(v); }));
-    add("lastSkinNumber", number(r.lastSkinNumber));
-    add("elementsForRvOpened", list(r.elementsForRvOpened, [](bool b) { return std::string(b ? "true" : "false"); }));
-    add("enemiesDopSpeed", floatJsonText(r.enemiesDopSpeed));
-    add("keysForChestsCount", number(r.keysForChestsCount));
-    add("firstLaunchDate", number(r.firstLaunchDate));
-    add("firstLaunchDateText", quotedJson(nrbf::dateTimeText(r.firstLaunchDate)), true);
-    return out + "}\n";
+    forEachSaveMember([&](const SaveMember& m, const auto& f) {
+        const auto& value = r.*f.member;
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+            add(m.name, quotedJson(nrbf::validUtf8(value)));
+        } else if constexpr (std::is_same_v<T, float>) {
+            add(m.name, floatJsonText(value));
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+            add(m.name, number(value));
+            add(std::string(m.name) + kDateTextSuffix, quotedJson(nrbf::dateTimeText(value)));
+        } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+            add(m.name, list(value, floatJsonText));
+        } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+            add(m.name, list(value, [](bool b) { return std::string(b ? "true" : "false"); }));
+        } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+            add(m.name, list(value, [&](int v) { return number(v); }));
+        } else {
+            add(m.name, number(value));
+        }
+    });
+    return out + "\n}\n";
 }
 
 std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* error) {
@@ -131,40 +143,52 @@ std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* err
         if (!parsed) throw Bad{"not valid JSON: " + why};
         const Json& j = *parsed;
         if (!j.is_object()) throw Bad{"not a JSON object"};
-        static constexpr const char* kKeys[] = {
-            "moneyCount",     "lastSceneName",       "levelNumber",     "gameFinishedCounter",
-            "skinsProgress",  "skinsRvProgress",     "lastSkinNumber",  "elementsForRvOpened",
-            "enemiesDopSpeed", "keysForChestsCount", "firstLaunchDate", "firstLaunchDateText"};
         for (const auto& [key, value] : j.items()) {
             bool known = false;
-            for (const char* k : kKeys) known = known || key == k;
+            forEachSaveMember([&](const SaveMember& m, const auto& f) {
+                using T = std::remove_cvref_t<decltype(SaveData().*f.member)>;
+                known = known || key == m.name;
+                if constexpr (std::is_same_v<T, std::int64_t>) {
+                    if (key == std::string(m.name) + kDateTextSuffix) {
+                        if (!value.is_string()) throw Bad{key + " must be a string"};
+                        known = true;
+                    }
+                }
+            });
             if (!known) throw Bad{"unknown key " + quotedJson(key)};
         }
-        if (j.contains("firstLaunchDateText") && !j["firstLaunchDateText"].is_string())
-            throw Bad{"firstLaunchDateText must be a string"};
 
-        const Json& scene = field(j, "lastSceneName");
-        if (!scene.is_string()) throw Bad{"lastSceneName must be a string"};
-        const Json& date = field(j, "firstLaunchDate");
-        if (!date.is_number_integer() || (date.is_number_unsigned() && date.get<std::uint64_t>() >
-                                                                           static_cast<std::uint64_t>(INT64_MAX)))
-            throw Bad{"firstLaunchDate must be a signed 64-bit integer"};
-        const std::int64_t raw = date.get<std::int64_t>();
-        if (nrbf::dateTimeTicks(raw) > nrbf::kMaxTicks) throw Bad{"firstLaunchDate is past the last valid date-time"};
-
-        return SaveData(int32Of(field(j, "moneyCount"), "moneyCount"), scene.get<std::string>(),
-                        int32Of(field(j, "levelNumber"), "levelNumber"),
-                        int32Of(field(j, "gameFinishedCounter"), "gameFinishedCounter"),
-                        arrayOf<float>(field(j, "skinsProgress"), "skinsProgress", floatOf),
-                        arrayOf<int>(field(j, "skinsRvProgress"), "skinsRvProgress", int32Of),
-                        int32Of(field(j, "lastSkinNumber"), "lastSkinNumber"),
-                        arrayOf<bool>(field(j, "elementsForRvOpened"), "elementsForRvOpened",
-                                      [](const Json& v, const std::string& what) {
-                                          if (!v.is_boolean()) throw Bad{what + " must be true or false"};
-                                          return v.get<bool>();
-                                      }),
-                        floatOf(field(j, "enemiesDopSpeed"), "enemiesDopSpeed"),
-                        int32Of(field(j, "keysForChestsCount"), "keysForChestsCount"), raw);
+        SaveData record;
+        forEachSaveMember([&](const SaveMember& m, const auto& f) {
+            auto& value = record.*f.member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            const std::string name(m.name);
+            const Json& v = field(j, name);
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (!v.is_string()) throw Bad{name + " must be a string"};
+                value = v.get<std::string>();
+            } else if constexpr (std::is_same_v<T, float>) {
+                value = floatOf(v, name);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                if (!v.is_number_integer() ||
+                    (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
+                    throw Bad{name + " must be a signed 64-bit integer"};
+                value = v.get<std::int64_t>();
+                if (nrbf::dateTimeTicks(value) > nrbf::kMaxTicks) throw Bad{name + " is past the last valid date-time"};
+            } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+                value = arrayOf<float>(v, name, floatOf);
+            } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+                value = arrayOf<int>(v, name, int32Of);
+            } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                value = arrayOf<bool>(v, name, [](const Json& e, const std::string& what) {
+                    if (!e.is_boolean()) throw Bad{what + " must be true or false"};
+                    return e.get<bool>();
+                });
+            } else {
+                value = int32Of(v, name);
+            }
+        });
+        return record;
     } catch (const Bad& bad) {
         if (error) *error = bad.why;
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "game/core/save_manager.h"
 
 #include "engine/core/world.h"
+#include "game/core/first_copy.h"
 #include "game/core/save_data.h"
 #include "game/core/save_system.h"
 
@@ -19,38 +20,31 @@ std::string activeSceneName(const silk::World& world) {
 }  // namespace
 
 void SaveManager::onCreate() {
-    if (_isInitialized) {
-        world().destroy(&gameObject());
-        return;
-    }
-    _isInitialized = true;
-    world().dontDestroyOnLoad(&gameObject());
+    if (!keepFirstCopy(*this, _isInitialized)) return;
     SaveSystem::Load();
     currentScene = activeSceneName(world());
 
     loadedListener_ = world().sceneLoaded.addListener([this](silk::Scene&) {
-        if (acts()) SaveSystem::Load();
+        if (acts()) SaveSystem::Reload();
     });
     unloadedListener_ = world().sceneUnloaded.addListener([this](silk::Scene&) {
         if (acts()) SaveSystem::Save();
     });
 }
 
-void SaveManager::onDestroy() {
-    // The world's events outlive this component.
-    if (loadedListener_) world().sceneLoaded.removeListener(loadedListener_);
-    if (unloadedListener_) world().sceneUnloaded.removeListener(unloadedListener_);
-}
-
+// A phone may end a paused game without another word, so a pause and a quit save wherever this copy
+// was made. Made in "AppInit", it keeps that scene as its own: a pause does not turn it into one that
+// saves and rereads the file on scene changes (a reread would undo what a scene changed in memory
+// only, such as the skins that openAllSkins opens).
 void SaveManager::onPause(bool paused) {
-    if (!paused || !acts()) return;
-    currentScene = activeSceneName(world());
-    SaveData::globalLastSceneName = currentScene;
+    if (!paused) return;
+    const std::string active = activeSceneName(world());
+    if (acts()) currentScene = active;
+    SaveData::globalLastSceneName = active;
     SaveSystem::Save();
 }
 
 void SaveManager::onQuit() {
-    if (!acts()) return;
-    SaveData::globalLastSceneName = currentScene;
+    SaveData::globalLastSceneName = acts() ? currentScene : activeSceneName(world());
     SaveSystem::Save();
 }

@@ -2,13 +2,15 @@
 // Keeps the save file in step with scene changes, pauses and quitting. One copy lives for the whole
 // run; a copy placed in another scene removes itself.
 //
-// The scene it was created in decides everything: created in "AppInit" it never saves or loads on its
-// own (boot has just loaded the file, and the game saves at its own save points); created anywhere else
-// it saves on every scene unload, pause and quit and rereads the file after every scene load.
+// Every pause and quit saves: on a phone the usual end of a game is a pause and then the system killing
+// the process. The scene it was created in decides the rest: created in "AppInit" it leaves scene
+// changes alone (boot has just loaded the file, and the game saves at its own save points); created
+// anywhere else it also saves on every scene unload and rereads the file after every scene load.
 
 #include <string>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 class SaveManager : public silk::Component {
 public:
@@ -16,13 +18,12 @@ public:
     static bool _isInitialized;
 
     void onCreate() override;
-    void onDestroy() override;
     void onPause(bool paused) override;
     void onQuit() override;
 
 private:
     bool acts() const { return currentScene != "AppInit"; }
 
-    int loadedListener_ = 0;
-    int unloadedListener_ = 0;
+    silk::Connection loadedListener_;
+    silk::Connection unloadedListener_;
 };

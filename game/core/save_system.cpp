@@ -1,5 +1,7 @@
 #include "game/core/save_system.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -8,15 +10,48 @@
 
 namespace {
 
-// The path of a damaged save that could not be moved aside at load time: no save may overwrite it
-// until it has been.
-std::string unreadableStillAt;
+// What this run knows of the save file, by its path (tests move the data folder between runs).
+struct Run {
+    std::string loaded;   // Load() has run for this path
+    std::string refused;  // this path exists but could not be read: never written this run
+    bool refusalLogged = false;
+    bool lastSaveFailed = false;
+};
 
-bool keepUnreadableAside(const std::string& path) {
-    const std::string aside = path + ".unreadable";
-    if (!silk::moveAside(path, aside).ok()) return false;
-    silk::log::error("the damaged save file was kept as ", aside);
-    return true;
+Run run;
+
+// Reads the file into the state; on any failure the state keeps its values.
+void readIntoState(const std::string& path) {
+    silk::FileRead file = silk::readFile(path, nrbf::kMaxSaveBytes);
+    if (file.status == silk::ReadStatus::Missing) {
+        silk::log::info("no save file at ", path, " yet; writing the current state");
+        SaveSystem::Save();
+        return;
+    }
+    if (file.status == silk::ReadStatus::Failed) {
+        // Not seen, so not known to be damaged: it may well be the player's progress, readable again
+        // on the next start.
+        silk::log::error("save file ", path, " cannot be read (", file.error,
+                         "); it is left as it is and this run will not save over it");
+        run.refused = path;
+        return;
+    }
+    std::string why = file.error;
+    if (file.ok()) {
+        nrbf::ReadResult read = nrbf::readSaveData(file.bytes);
+        if (read.ok()) {
+            SaveData::ToGlobals(std::move(*read.record));
+            return;
+        }
+        why = read.error;
+    }
+    silk::log::error("save file ", path, " cannot be loaded (", why, "); keeping the progress in memory");
+    std::string keptAs;
+    if (silk::keepAside(path, SaveSystem::UnreadablePath(), SaveSystem::kMaxKeptUnreadable, &keptAs).ok()) {
+        silk::log::error("the damaged save file was kept as ", keptAs);
+    } else {
+        run.refused = path;  // not overwritten unseen: a person may still want to look at it
+    }
 }
 
 }  // namespace
@@ -27,49 +62,32 @@ std::string SaveSystem::UnreadablePath() { return SavePath() + ".unreadable"; }
 
 void SaveSystem::Save() {
     const std::string path = SavePath();
-    if (unreadableStillAt == path) {
-        if (!keepUnreadableAside(path)) {
-            silk::log::error("not saving: ", path, " holds a damaged save that could not be moved aside");
-            return;
+    if (run.refused == path) {
+        if (!run.refusalLogged) {
+            silk::log::error("not saving: ", path, " could not be read at start and is kept as it is; ",
+                             "this run's progress stays in memory only");
+            run.refusalLogged = true;
         }
-        unreadableStillAt.clear();
+        return;
     }
-    SaveData record(SaveData::globalMoneyCount, SaveData::globalLastSceneName, SaveData::globalLevelNumber,
-                    SaveData::globalGameFinishedCounter, SaveData::globalSkinsProgress,
-                    SaveData::globalSkinsRvProgress, SaveData::globalLastSkinNumber,
-                    SaveData::globalElementsForRvOpened, SaveData::globalEnemiesDopSpeed,
-                    SaveData::globalKeysForChestsCount, SaveData::globalFirstLaunchDate);
-    silk::writeFileAtomic(path, nrbf::writeSaveData(record));  // a failure is logged there
+    // A failure is logged there.
+    run.lastSaveFailed = !silk::writeFileAtomic(path, nrbf::writeSaveData(SaveData::FromGlobals())).ok();
 }
 
 void SaveSystem::Load() {
     const std::string path = SavePath();
-    silk::FileRead file = silk::readFile(path, nrbf::kMaxSaveBytes);
-    if (file.status == silk::ReadStatus::Missing) {
-        silk::log::info("no save file at ", path, " yet; writing the current state");
-        Save();
-        return;
-    }
-    std::string why = file.error;
-    if (file.ok()) {
-        nrbf::ReadResult read = nrbf::readSaveData(file.bytes);
-        if (read.ok()) {
-            SaveData& r = *read.record;
-            SaveData::globalMoneyCount = r.moneyCount;
-            SaveData::globalLastSceneName = std::move(r.lastSceneName);
-            SaveData::globalLevelNumber = r.levelNumber;
-            SaveData::globalGameFinishedCounter = r.gameFinishedCounter;
-            SaveData::globalSkinsProgress = std::move(r.skinsProgress);
-            SaveData::globalSkinsRvProgress = std::move(r.skinsRvProgress);
-            SaveData::globalLastSkinNumber = r.lastSkinNumber;
-            SaveData::globalElementsForRvOpened = std::move(r.elementsForRvOpened);
-            SaveData::globalEnemiesDopSpeed = r.enemiesDopSpeed;
-            SaveData::globalKeysForChestsCount = r.keysForChestsCount;
-            SaveData::globalFirstLaunchDate = r.firstLaunchDate;
-            return;
-        }
-        why = read.error;
-    }
-    silk::log::error("save file ", path, " cannot be loaded (", why, "); keeping the progress in memory");
-    if (!keepUnreadableAside(path)) unreadableStillAt = path;
+    if (run.loaded == path) return;
+    run.loaded = path;
+    readIntoState(path);
 }
+
+void SaveSystem::Reload() {
+    const std::string path = SavePath();
+    if (run.refused == path || run.lastSaveFailed) return;
+    run.loaded = path;
+    readIntoState(path);
+}
+
+bool SaveSystem::SavesRefused() { return run.refused == SavePath(); }
+
+void SaveSystem::ForgetRun() { run = Run{}; }

@@ -2,8 +2,8 @@
 // Dresses one hero rig: picks one of its three models and, on the default model, the suit material
 // and the extra parts that go with some suits.
 //
-// Suit materials are named by asset path; the rig's body renderer resolves them. Until that renderer
-// exists the chosen name is kept in suitMaterial(), which is what the renderer will be handed.
+// Suit materials are named by asset path. The default model's body (_spiderRenderer) is a RigModel,
+// which wears the chosen one in its "suit" slot; suitMaterial() tells which name was put on last.
 
 #include <string>
 #include <vector>

@@ -48,7 +48,7 @@ public:
 
     void Tap();
 
-    int modelSwitchRank() const override { return LobbyHero; }
+    int modelSwitchRank() const override { return kLobbyHeroRank; }
     void EnableSpiderMan() override;
     void EnableSpiderPig() override;
     void EnableHuggyWuggy() override;

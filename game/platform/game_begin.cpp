@@ -29,10 +29,8 @@ void GameBegin::describe(silk::Describe<GameBegin>& d) {
 void GameBegin::onStart() {
     silk::ui::Toggle* toggle = mToggle.get();
     if (toggle) {
-        // The panel may go before its toggle: a handle, not `this`, reaches back.
-        listener_ = toggle->onValueChanged.addListener([self = silk::Ref<GameBegin>(this)](bool on) {
-            if (GameBegin* g = self.get()) g->onToggleChanged(on);
-        });
+        // Ends with this panel; a toggle that goes first takes the subscription with it.
+        listener_ = toggle->onValueChanged.addListener([this](bool on) { onToggleChanged(on); });
     } else {
         silk::log::error("GameBegin: mToggle is not set");
     }
@@ -44,10 +42,6 @@ void GameBegin::onStart() {
     }
     if (toggle) toggle->setIsOn(true);
     if (VemroAdManager* ads = VemroAdManager::Instance.get()) ads->AlertUserAgreement();
-}
-
-void GameBegin::onDestroy() {
-    if (silk::ui::Toggle* toggle = mToggle.get(); toggle && listener_) toggle->onValueChanged.removeListener(listener_);
 }
 
 void GameBegin::onToggleChanged(bool isOn) {

@@ -28,7 +28,6 @@ public:
     static void describe(silk::Describe<GameBegin>& d);
 
     void onStart() override;
-    void onDestroy() override;
 
     void OnAgreement();
     void OnBeginGame();
@@ -39,5 +38,5 @@ public:
     void onToggleChanged(bool isOn);
 
 private:
-    int listener_ = 0;
+    silk::Connection listener_;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/http.h"
 #include "engine/platform/settings.h"
+#include "game/core/first_copy.h"
 
 SILK_COMPONENT(ServerSwitch);
 
@@ -17,21 +18,15 @@ void ServerSwitch::describe(silk::Describe<ServerSwitch>& d) {
 }
 
 void ServerSwitch::onCreate() {
-    if (Instance) {
-        duplicate_ = true;
-        world().destroy(&gameObject());
-        return;
-    }
-    Instance = silk::Ref<ServerSwitch>(this);
-    world().dontDestroyOnLoad(&gameObject());
+    // A later copy is deactivated as it goes: it never fetches.
+    keepFirstCopy(*this, Instance);
 }
 
 void ServerSwitch::onDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    releaseFirstCopy(*this, Instance);
 }
 
 void ServerSwitch::onStart() {
-    if (duplicate_) return;
     std::string address = silk::Settings::instance().getString(kUrlSetting, url);
     startSequence(fetch(address), "fetch");
 }

@@ -31,5 +31,4 @@ public:
 
 private:
     silk::Sequence fetch(std::string address);
-    bool duplicate_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/core/first_copy.h"
 
 SILK_COMPONENT(VemroAdManager);
 
@@ -22,19 +23,11 @@ void VemroAdManager::describe(silk::Describe<VemroAdManager>& d) {
 }
 
 void VemroAdManager::onCreate() {
-    if (Instance) {
-        silk::log::info("VemroAdManager: another copy is live; ", gameObject().path(), " removes itself");
-        // Deactivated first, so nothing below this object starts up before the destroy lands.
-        gameObject().setActive(false);
-        world().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    world().dontDestroyOnLoad(&gameObject());
+    keepFirstCopy(*this, Instance);
 }
 
 void VemroAdManager::onDestroy() {
-    if (Instance == this) Instance.reset();
+    releaseFirstCopy(*this, Instance);
 }
 
 void VemroAdManager::InitMiMoNewSdk() { mJo().call("initMiMoNewSdk"); }

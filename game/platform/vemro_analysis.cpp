@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/analytics.h"
+#include "game/core/first_copy.h"
 #include "game/platform/analytics_catalogue.h"
 
 SILK_COMPONENT(VemroAnalysis);
@@ -16,22 +17,15 @@ void VemroAnalysis::describe(silk::Describe<VemroAnalysis>& d) {
 }
 
 void VemroAnalysis::onCreate() {
-    if (Instance) {
-        silk::log::info("VemroAnalysis: another copy is live; ", gameObject().path(), " removes itself");
-        // Deactivated first, so its attribution tracker never starts a second session.
-        gameObject().setActive(false);
-        world().destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    world().dontDestroyOnLoad(&gameObject());
+    // A later copy is deactivated as it goes, so its attribution tracker never starts a second session.
+    if (!keepFirstCopy(*this, Instance)) return;
     mAttributionTracker = gameObject().getComponentInChildren<AttributionTracker>(true);
     if (!mAttributionTracker) silk::log::warning("VemroAnalysis: no AttributionTracker on ", gameObject().path());
     silk::analytics::sdk().init();
 }
 
 void VemroAnalysis::onDestroy() {
-    if (Instance == this) Instance.reset();
+    releaseFirstCopy(*this, Instance);
 }
 
 void VemroAnalysis::LogEvent(std::string_view eventName) { silk::analytics::sdk().event(eventName); }

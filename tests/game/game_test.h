@@ -15,6 +15,7 @@
 #include "engine/platform/data_folder.h"
 #include "game/core/save_data.h"
 #include "game/core/save_manager.h"
+#include "game/core/save_system.h"
 
 namespace gametest {
 
@@ -38,6 +39,7 @@ protected:
     // What a new run of the program starts from: the state that lives in statics.
     static void restartProcess() {
         SaveData::ResetGlobals();
+        SaveSystem::ForgetRun();
         SaveManager::_isInitialized = false;
         SaveManager::currentScene.clear();
     }

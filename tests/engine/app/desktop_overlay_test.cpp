@@ -31,7 +31,7 @@ protected:
         GameObject* b = world.createObject("Behind", &canvas->transform());
         b->addComponent<ui::RectTransform>()->setSizeDelta({1080, 1920});
         b->addComponent<ui::Image>();
-        b->addComponent<ui::Button>()->onClick.addListener([this] { ++behind; });
+        b->addComponent<ui::Button>()->onClick.addPermanentListener([this] { ++behind; });
     }
     void tap(Vector2 p) {
         Input::of(world).pointerDown(0, p);

@@ -68,6 +68,7 @@ TEST_F(PlatformServicesTest, AnAndroidSideHandedInIsTheOneCalledAndDeliveredFrom
     auto handed = std::make_unique<RecordingBridge>();
     RecordingBridge* recording = handed.get();
     PlatformServices services(world, "", false, std::move(handed));
+    world.addSystem(&services);
     EXPECT_FALSE(services.usesDesktop());
     EXPECT_EQ(&android(), recording);
 

@@ -38,7 +38,7 @@ protected:
         start = element("Start", canvas, {300, 120}, {200, -500});
         start->addComponent<ui::Image>();
         auto* b = start->addComponent<ui::Button>();
-        b->onClick.addListener([this] { ++clicks; });
+        b->onClick.addPermanentListener([this] { ++clicks; });
         GameObject* field = element("Level", canvas, {400, 80}, {0, 300});
         field->addComponent<ui::Image>();
         GameObject* label = element("Text", field, {400, 80}, {});
@@ -80,7 +80,7 @@ TEST_F(UiCommandsTest, TapUiClicksTheElementEachTime) {
 
 TEST_F(UiCommandsTest, TextTypesIntoTheFieldAndEndsTheEdit) {
     std::string ended;
-    input->onEndEdit.addListener([&](const std::string& s) { ended = s; });
+    input->onEndEdit.addPermanentListener([&](const std::string& s) { ended = s; });
     input->setText("99");
     std::string error;
     ASSERT_TRUE(run("text Panel/Level 12\ntap-ui Panel/Start\n", error)) << error;

@@ -228,8 +228,8 @@ TEST(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     world.frame(0.016f);
     ASSERT_EQ(world.activeScene()->name(), "A");
     std::vector<std::string> events;
-    world.sceneUnloaded.addListener([&](Scene& s) { events.push_back("unloaded " + s.name()); });
-    world.sceneLoaded.addListener([&](Scene& s) { events.push_back("loaded " + s.name()); });
+    world.sceneUnloaded.addPermanentListener([&](Scene& s) { events.push_back("unloaded " + s.name()); });
+    world.sceneLoaded.addPermanentListener([&](Scene& s) { events.push_back("loaded " + s.name()); });
 
     auto load = world.loadSceneAsync("B");
     load->allowActivation = false;

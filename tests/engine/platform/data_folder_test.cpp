@@ -66,6 +66,26 @@ TEST_F(DataFolderTest, OverrideIsCreatedOnDemandWithItsParents) {
     EXPECT_TRUE(fs::is_directory(root_ + "/silkstrike"));
 }
 
+TEST_F(DataFolderTest, FirstUseInARunRemovesTheTemporariesOfAKilledRun) {
+    fs::create_directories(root_ + "/data");
+    for (const char* name : {"saves.kek.tmp.00000000deadbeef", "saves.kek.tmp.77.0", "saves.kek"})
+        std::ofstream(root_ + "/data/" + name) << "x";
+    silk::setDataFolder(root_ + "/data");
+    silk::log::setEcho(false);
+    silk::log::Capture log;
+    EXPECT_EQ(silk::dataFolder(), root_ + "/data");
+    EXPECT_EQ(log.count("left by an earlier run"), 2);
+    EXPECT_FALSE(fs::exists(root_ + "/data/saves.kek.tmp.00000000deadbeef"));
+    EXPECT_FALSE(fs::exists(root_ + "/data/saves.kek.tmp.77.0"));
+    EXPECT_TRUE(fs::exists(root_ + "/data/saves.kek"));
+
+    // Only the first time: from then on the temporaries there are this run's own.
+    std::ofstream(root_ + "/data/saves.kek.tmp.0000000000000001") << "x";
+    silk::dataPath("saves.kek");
+    EXPECT_TRUE(fs::exists(root_ + "/data/saves.kek.tmp.0000000000000001"));
+    silk::log::setEcho(true);
+}
+
 TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsAnErrorNotACrash) {
     std::ofstream(root_ + "/file") << "x";
     silk::setDataFolder(root_ + "/file/data");

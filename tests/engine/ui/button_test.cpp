@@ -18,7 +18,7 @@ protected:
         root = w.canvas();
         object = w.panel("Play", root, {300, 120}, {0, -400});
         button = object->addComponent<Button>();
-        button->onClick.addListener([this] { ++clicks; });
+        button->onClick.addPermanentListener([this] { ++clicks; });
         at = w.centerOf(object);
     }
     UiWorld w;
@@ -84,7 +84,7 @@ TEST_F(ButtonTest, ADragTakenByTheStripAroundItCancelsTheClick) {
     w.rect(object).setAnchoredPosition({0, 0});
     auto* drag = strip->addComponent<DragArea>();
     int drags = 0;
-    drag->onDrag.addListener([&](const PointerEvent&) { ++drags; });
+    drag->onDrag.addPermanentListener([&](const PointerEvent&) { ++drags; });
     w.press(at);
     w.frames();
     w.move({at.x - 200, at.y});

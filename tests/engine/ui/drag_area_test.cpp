@@ -23,9 +23,9 @@ TEST(DragAreaTest, BeginMovesAndEndCarryPressAndCurrentPositions) {
             events.push_back(e);
         };
     };
-    area->onBeginDrag.addListener(record('b'));
-    area->onDrag.addListener(record('d'));
-    area->onEndDrag.addListener(record('e'));
+    area->onBeginDrag.addPermanentListener(record('b'));
+    area->onDrag.addPermanentListener(record('d'));
+    area->onEndDrag.addPermanentListener(record('e'));
 
     Vector2 start{270, 480};
     w.press(start);

@@ -26,8 +26,8 @@ protected:
         field = object->addComponent<InputField>();
         field->setTextComponent(text);
         field->setPlaceholder(placeholder);
-        field->onValueChanged.addListener([this](const std::string& s) { changes.push_back(s); });
-        field->onEndEdit.addListener([this](const std::string& s) { ends.push_back(s); });
+        field->onValueChanged.addPermanentListener([this](const std::string& s) { changes.push_back(s); });
+        field->onEndEdit.addPermanentListener([this](const std::string& s) { ends.push_back(s); });
     }
     void type(const char* s) {
         w.input.typeText(s);

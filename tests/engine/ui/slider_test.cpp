@@ -24,7 +24,7 @@ protected:
         slider->setFillRect(&w.rect(fill));
         slider->setHandleRect(&w.rect(handle));
         slider->setRange(0, 10);
-        slider->onValueChanged.addListener([this](float v) { values.push_back(v); });
+        slider->onValueChanged.addPermanentListener([this](float v) { values.push_back(v); });
         left = w.centerOf(object).x - 300;
     }
     Vector2 track(float t) { return {left + 600 * t, 960}; }

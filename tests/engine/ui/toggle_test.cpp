@@ -28,7 +28,7 @@ protected:
         t->toggle = t->object->addComponent<Toggle>();
         t->toggle->setGraphic(t->check);
         Tick* raw = t.get();
-        t->toggle->onValueChanged.addListener([raw](bool on) { raw->events.push_back(on); });
+        t->toggle->onValueChanged.addPermanentListener([raw](bool on) { raw->events.push_back(on); });
         ticks.push_back(std::move(t));
         return *raw;
     }

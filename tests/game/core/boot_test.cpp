@@ -1,8 +1,11 @@
-// Boot and the save manager: the boot scene reads the save and opens the lobby; a save manager made in
-// the boot scene stays idle, one made elsewhere saves on unload, pause and quit and rereads on load.
+// Boot and the save manager: the boot scene reads the save once and opens the lobby; every save
+// manager saves on pause and quit; one made in the boot scene leaves scene changes alone, one made
+// elsewhere also saves on unload and rereads on load.
 
 #include "engine/data/scene_loader.h"
+#include "game/core/levels_loader.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/game/core/save_test_bytes.h"
 
 namespace {
 
@@ -54,26 +57,77 @@ TEST_F(Boot, FirstLaunchWritesTheInitialState) {
     EXPECT_EQ(saved->moneyCount, 0);
 }
 
-TEST_F(Boot, ManagerMadeInAppInitNeverSavesNorLoads) {
+TEST_F(Boot, ATransientReadErrorAtBootLeavesTheSaveIntact) {
+    SaveData::globalLevelNumber = 9;
+    writeSaveWithMoney(4200);
+    const std::string players = silk::readFile(SaveSystem::SavePath(), nrbf::kMaxSaveBytes).bytes;
+    restartProcess();
+
+    silk::World world;
+    world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+    silk::failNextReadAt(silk::ReadStep::Read, SaveSystem::SavePath());
+    ASSERT_TRUE(world.loadScene("AppInit"));
+    frames(world, 3);
+    ASSERT_EQ(activeName(world), "Lobby");
+    world.findObjectOfType<LevelsLoader>()->LoadScene("Lobby");  // a save point
+    runFor(world, 2.5);
+    world.pause(true);
+    world.quit();
+
+    EXPECT_EQ(silk::readFile(SaveSystem::SavePath(), nrbf::kMaxSaveBytes).bytes, players);
+    EXPECT_FALSE(std::filesystem::exists(SaveSystem::UnreadablePath()));
+    restartProcess();
+    SaveSystem::Load();
+    EXPECT_EQ(SaveData::globalMoneyCount, 4200);
+    EXPECT_EQ(SaveData::globalLevelNumber, 9);
+}
+
+TEST_F(Boot, ManagerMadeInAppInitSavesOnPauseAndQuitButLeavesSceneChangesAlone) {
     silk::World world;
     useScenes(world, {{"AppInit", kSceneWithManager}, {"Other", kPlainScene}});
     world.loadScene("AppInit");
     frames(world, 1);
     removeSaveFile();
 
-    world.pause(true);
-    world.pause(false);
     world.loadScene("Other");
     frames(world, 2);
     ASSERT_EQ(activeName(world), "Other");
-    world.quit();
-    EXPECT_FALSE(saveFileExists());
+    EXPECT_FALSE(saveFileExists()) << "a scene unload must not save";
 
+    SaveData::globalMoneyCount = 130;  // coins earned since the last save point
+    SaveData::globalLastSelectedSpidermaterial = 3;
+    const SaveData before = SaveData::FromGlobals();
+    world.pause(true);
+    auto saved = savedRecord();
+    ASSERT_TRUE(saved) << "a pause is the last word a phone may give";
+    EXPECT_EQ(saved->moneyCount, 130);
+    EXPECT_EQ(saved->lastSceneName, "Other");
+    // The pause changes nothing in memory but the scene name, and the manager stays the boot's.
+    SaveData after = SaveData::FromGlobals();
+    after.lastSceneName = before.lastSceneName;
+    savetest::expectSameRecord(after, before);
+    EXPECT_EQ(SaveData::globalLastSelectedSpidermaterial, 3);
+    EXPECT_EQ(SaveManager::currentScene, "AppInit");
+
+    removeSaveFile();
+    world.pause(false);
+    EXPECT_FALSE(saveFileExists()) << "a resume does nothing";
+
+    // Still no reread on a scene load after the pause, so what a scene set in memory only stays.
     writeSaveWithMoney(999);
+    SaveData::globalSkinsProgress.assign(13, 10.0f);  // as openAllSkins leaves it
     world.loadScene("AppInit");
     frames(world, 2);
-    EXPECT_EQ(SaveData::globalMoneyCount, 0) << "a scene load must not reread the file";
-    EXPECT_EQ(SaveManager::currentScene, "AppInit");
+    EXPECT_EQ(SaveData::globalMoneyCount, 130) << "a scene load must not reread the file";
+    EXPECT_EQ(SaveData::globalSkinsProgress, std::vector<float>(13, 10.0f));
+
+    removeSaveFile();
+    SaveData::globalKeysForChestsCount = 2;
+    world.quit();
+    saved = savedRecord();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->keysForChestsCount, 2);
+    EXPECT_EQ(saved->lastSceneName, "AppInit") << "the scene active at the quit";
 }
 
 class ManagerElsewhere : public CoreTest {
@@ -111,7 +165,7 @@ TEST_F(ManagerElsewhere, SceneChangeSavesOnUnloadAndRereadsOnLoad) {
     std::optional<SaveData> atUnload;
     // Runs after the manager's own listener: sees what the unload wrote, then leaves a different file
     // for the load to read.
-    world.sceneUnloaded.addListener([&](silk::Scene&) {
+    world.sceneUnloaded.addPermanentListener([&](silk::Scene&) {
         atUnload = savedRecord();
         writeSaveWithMoney(777);
     });

@@ -1,6 +1,9 @@
 // The level sequence: which level scene follows from the level number, its load behind the lobby
 // until the tap, the way back to the lobby after a win, and restarts.
 
+#include <limits>
+#include <string>
+
 #include "engine/core/describe.h"
 #include "game/core/levels_loader.h"
 #include "tests/game/core/core_fixture.h"
@@ -81,6 +84,37 @@ TEST_F(LevelFlow, LevelNumberFarPastTheListStillPlaysALevelOfIt) {
     loader->LoadNextFinishComplete();
     frames(world, 2);
     EXPECT_EQ(activeName(world), "L2");
+}
+
+// A well-formed save may hold any 32-bit counters. Out of the list, the level to play is entry
+// (N - 1) mod L, whatever the counter: C × L is a whole number of passes.
+TEST_F(LevelFlow, ExtremeCountersFromASaveStillPlayAnEntryOfTheList) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int levelNumber;
+        int counter;
+        const char* scene;
+        int counterAfter;
+    };
+    for (const Case& c : {Case{5, kMax / 2, "L2", kMax / 2},  // (5 - 1) mod 3 = 1
+                          Case{kMax, kMax, "L1", kMax},       // (2^31 - 2) mod 3 = 0
+                          Case{1, kMax, "L1", kMax},
+                          Case{kMax, 0, "L1", 1},              // raised once, then wrapped
+                          Case{kMax, kMax - 1, "L1", kMax - 1},
+                          Case{kMin + 1, 0, "L2", 0},          // -2^31 mod 3 = 1
+                          Case{9, kMin, "L3", kMin + 1},       // far behind: raised once; 8 mod 3 = 2
+                          Case{kMin, kMax, "L1", kMax}}) {
+        SCOPED_TRACE(std::to_string(c.levelNumber) + " with " + std::to_string(c.counter));
+        SaveData::globalLevelNumber = c.levelNumber;
+        SaveData::globalGameFinishedCounter = c.counter;
+        EXPECT_EQ(loader->levels[loader->chooseLevelIndex()], c.scene);
+        EXPECT_EQ(SaveData::globalGameFinishedCounter, c.counterAfter);
+    }
+    // The largest level number stays the largest when a level is won.
+    SaveData::globalLevelNumber = kMax;
+    loader->LevelComplete();
+    EXPECT_EQ(SaveData::globalLevelNumber, kMax);
 }
 
 TEST_F(LevelFlow, EmptyListIsAnErrorAndLoadsNothing) {

@@ -51,6 +51,15 @@ TEST(SaveJson, DumpIsOneObjectWithTheMemberNamesInOrder) {
     EXPECT_EQ(j["skinsProgress"][2], "0x7FA00001");
 }
 
+TEST(SaveJson, AStrayByteInTheSceneNameIsDumpedAsTheFileWouldHoldIt) {
+    SaveData record = awkwardRecord();
+    record.lastSceneName = "Level\xFF";
+    std::string error;
+    auto back = saveDataFromJson(saveDataToJson(record), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->lastSceneName, "Level\xEF\xBF\xBD");
+}
+
 TEST(SaveJson, FloatTextIsShortAndReadsBackExactly) {
     EXPECT_EQ(floatJsonText(0.1f), "0.1");
     EXPECT_EQ(floatJsonText(10.0f), "10.0");

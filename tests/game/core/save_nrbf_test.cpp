@@ -117,6 +117,7 @@ struct Layout {
 
     enum Scene { InlineString, NullScene, ReferencedString } scene = InlineString;
     int sceneId = 3;
+    std::optional<int> sceneRefId;  // what a referenced scene name's member points at, when not sceneId
     std::optional<std::string> sceneRecordBody;  // replaces the length-prefixed text
 
     bool arraysInline = false;
@@ -182,7 +183,7 @@ std::string build(const Layout& l) {
     b.i32(v.moneyCount);
     if (l.scene == Layout::InlineString) sceneRecord(b);
     if (l.scene == Layout::NullScene) b.u8(10);
-    if (l.scene == Layout::ReferencedString) b.u8(9).i32(l.sceneId);
+    if (l.scene == Layout::ReferencedString) b.u8(9).i32(l.sceneRefId.value_or(l.sceneId));
     b.i32(v.levelNumber).i32(v.gameFinishedCounter);
     arrayMember(0);
     arrayMember(1);
@@ -202,6 +203,28 @@ std::string build(const Layout& l) {
 TEST(SaveFileFormat, HandBuiltLayoutAgreesWithTheWriter) {
     Layout l;
     EXPECT_EQ(build(l), nrbf::writeSaveData(l.values));
+}
+
+// The scene name comes from scene files and button bindings, so any bytes can reach the writer; what
+// it writes must read back, with each stray byte as U+FFFD.
+TEST(SaveFileFormat, WriterNeverWritesTextItsReaderRefuses) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string written;
+        std::string read;
+    };
+    for (const Case& c : {Case{"Lobby 第一关", "Lobby 第一关"}, Case{"\xFF", r}, Case{"L\xC3", "L" + r},
+                          Case{"\xC0\xAF", r + r},                 // overlong '/'
+                          Case{"\xED\xB2\x80x", r + r + r + "x"},  // an encoded surrogate
+                          Case{"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+                          Case{"\xE7\xAC\xAC\xE4", "第" + r}, Case{std::string("a\0b", 3), std::string("a\0b", 3)}}) {
+        SCOPED_TRACE(c.read);
+        SaveData record = initialRecord(c.written);
+        nrbf::ReadResult read = nrbf::readSaveData(nrbf::writeSaveData(record));
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.record->lastSceneName, c.read);
+        EXPECT_EQ(nrbf::validUtf8(c.written), c.read);
+    }
 }
 
 struct Variant {
@@ -295,6 +318,14 @@ TEST(SaveFileFormat, RefusesHostileFilesWithTheReason) {
              l.elementTypes = {8, 8, 1};
          },
          "of the wrong type"},
+        // A Boolean array and a string share the type byte 1, so their references are swapped here.
+        {"scene name and flags refer to each other's object",
+         [](Layout& l) {
+             l.scene = Layout::ReferencedString;
+             l.sceneRefId = 6;
+             l.refIds[2] = 3;
+         },
+         "member lastSceneName refers to object 6 of the wrong type"},
         {"reference to a missing object", [](Layout& l) { l.refIds[2] = 60; }, "refers to object 60, which"},
         {"two objects with one id", [](Layout& l) { l.arrayIds[1] = 4; }, "object id 4 used twice"},
         {"object with the root's id", [](Layout& l) { l.arrayIds[0] = l.refIds[0] = 1; }, "is the root's"},

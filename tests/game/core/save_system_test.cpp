@@ -1,7 +1,11 @@
 // Saving and loading the game state through the data folder: first launch, exact round trips, other
-// array lengths, and damaged files that must neither be loaded nor destroyed.
+// array lengths, damaged files that must neither be loaded nor destroyed, and files that cannot be
+// read, which must be left exactly as they are.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
@@ -23,13 +27,7 @@ namespace fs = std::filesystem;
 using savetest::expectSameRecord;
 using savetest::hexFixture;
 
-SaveData stateNow() {
-    return SaveData(SaveData::globalMoneyCount, SaveData::globalLastSceneName, SaveData::globalLevelNumber,
-                    SaveData::globalGameFinishedCounter, SaveData::globalSkinsProgress,
-                    SaveData::globalSkinsRvProgress, SaveData::globalLastSkinNumber,
-                    SaveData::globalElementsForRvOpened, SaveData::globalEnemiesDopSpeed,
-                    SaveData::globalKeysForChestsCount, SaveData::globalFirstLaunchDate);
-}
+SaveData stateNow() { return SaveData::FromGlobals(); }
 
 // A state no first launch would have, in every saved field.
 void setUnusualState() {
@@ -64,15 +62,21 @@ protected:
         char pattern[] = "/tmp/silk-save-test-XXXXXX";
         folder_ = mkdtemp(pattern);
         silk::setDataFolder(folder_ + "/data");
-        SaveData::ResetGlobals();
+        newRun();
     }
     void TearDown() override {
         silk::setDataFolder("");
         fs::remove_all(folder_);
-        SaveData::ResetGlobals();
+        newRun();
         silk::log::setEcho(true);
     }
+    // What the next start of the program begins with.
+    static void newRun() {
+        SaveData::ResetGlobals();
+        SaveSystem::ForgetRun();
+    }
     std::string savePath() const { return folder_ + "/data/saves.kek"; }
+    std::string keptPath(int n) const { return savePath() + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n)); }
 
     std::string folder_;
 };
@@ -125,7 +129,7 @@ TEST_F(SaveSystemTest, SaveThenLoadRestoresAllElevenMembersBitForBit) {
 TEST_F(SaveSystemTest, ArraysOfOtherLengthsLoadAsTheyAre) {
     SaveSystem::Load();  // creates the folder and the first save
     writeRaw(savePath(), hexFixture("dotnet_lengths.hex"));
-    SaveSystem::Load();
+    SaveSystem::Reload();
     EXPECT_EQ(SaveData::globalSkinsProgress, (std::vector<float>{10.0f, 0.25f}));
     EXPECT_TRUE(SaveData::globalSkinsRvProgress.empty());
     EXPECT_EQ(SaveData::globalElementsForRvOpened.size(), 20u);
@@ -150,13 +154,33 @@ TEST_F(SaveSystemTest, AFailedSaveLeavesThePreviousSave) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ + "/data"), fs::directory_iterator()), 1);
 }
 
+TEST_F(SaveSystemTest, LoadReadsTheFileOncePerRunAndReloadReadsItAgain) {
+    SaveData::globalMoneyCount = 10;
+    SaveSystem::Save();
+    newRun();
+    SaveSystem::Load();
+    ASSERT_EQ(SaveData::globalMoneyCount, 10);
+    SaveData::globalMoneyCount = 25;  // earned since
+    SaveSystem::Load();               // a second way into the game asks again
+    EXPECT_EQ(SaveData::globalMoneyCount, 25);
+    SaveSystem::Reload();
+    EXPECT_EQ(SaveData::globalMoneyCount, 10);
+
+    // After a failed save the file is older than the state, and a reread would lose the difference.
+    SaveData::globalMoneyCount = 40;
+    silk::failNextWriteAt(silk::WriteStep::Rename);
+    SaveSystem::Save();
+    SaveSystem::Reload();
+    EXPECT_EQ(SaveData::globalMoneyCount, 40);
+}
+
 struct Damage {
     const char* name;
     std::function<void(const std::string& path, const std::string& valid)> make;
     const char* reason;
 };
 
-TEST_F(SaveSystemTest, ADamagedSaveIsRefusedKeptAsideAndNeverOverwrittenUnseen) {
+TEST_F(SaveSystemTest, EveryDamagedSaveIsRefusedAndKeptWithoutReplacingAnEarlierCopy) {
     const std::vector<Damage> damages = {
         {"truncated", [](const std::string& p, const std::string& v) { writeRaw(p, v.substr(0, v.size() - 9)); },
          "truncated"},
@@ -177,46 +201,122 @@ TEST_F(SaveSystemTest, ADamagedSaveIsRefusedKeptAsideAndNeverOverwrittenUnseen) 
          "more than the 1048576 allowed"},
         {"empty", [](const std::string& p, const std::string&) { writeRaw(p, ""); }, "truncated"},
     };
+    // Each run finds the save damaged anew; the first copy is the one most likely to hold the
+    // player's real progress, so no later copy may take its place.
+    std::vector<std::string> kept;
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
-        SaveData::ResetGlobals();
+        newRun();
         SaveSystem::Save();
         const std::string valid = readRaw(savePath());
         d.make(savePath(), valid);
-        const std::string damaged = readRaw(savePath());
+        kept.push_back(readRaw(savePath()));
+        const int number = static_cast<int>(kept.size());
 
+        newRun();
         setUnusualState();
         const SaveData inMemory = stateNow();
         silk::log::Capture log;
         SaveSystem::Load();
         expectSameRecord(stateNow(), inMemory);
         EXPECT_TRUE(log.contains(silk::log::Level::Error, d.reason));
-        EXPECT_TRUE(log.contains(silk::log::Level::Error, SaveSystem::UnreadablePath()));
-        EXPECT_EQ(readRaw(SaveSystem::UnreadablePath()), damaged);
+        EXPECT_TRUE(log.contains(silk::log::Level::Error, "kept as " + keptPath(number)));
+        for (int n = 1; n <= number; ++n) EXPECT_EQ(readRaw(keptPath(n)), kept[n - 1]) << keptPath(n);
 
-        // The next load finds no save and writes the state held in memory; the damaged copy stays.
-        SaveSystem::Load();
-        expectSameRecord(stateNow(), inMemory);
+        // The next save writes the state held in memory beside the copies.
+        SaveSystem::Save();
         nrbf::ReadResult fresh = nrbf::readSaveData(readRaw(savePath()));
         ASSERT_TRUE(fresh.ok()) << fresh.error;
         expectSameRecord(*fresh.record, inMemory);
-        EXPECT_EQ(readRaw(SaveSystem::UnreadablePath()), damaged);
+    }
+    EXPECT_EQ(SaveSystem::UnreadablePath(), keptPath(1));
+}
+
+// A save that could not be read was never seen to be damaged: it may be the player's whole progress,
+// behind a passing fault. It stays as it is, and nothing of this run is written over it.
+struct Unreadable {
+    const char* name;
+    std::function<void(const std::string& path)> make;  // turns a valid save at path into the case
+    const char* reason;
+    bool readableNextRun;  // the fault passes: the next start loads the save
+};
+
+TEST_F(SaveSystemTest, ASaveThatCannotBeReadIsLeftAsItIsAndNeverSavedOver) {
+    const std::vector<Unreadable> cases = {
+        {"open refused", [](const std::string& p) { silk::failNextReadAt(silk::ReadStep::Open, p); },
+         "Permission denied", true},
+        {"I/O error while reading", [](const std::string& p) { silk::failNextReadAt(silk::ReadStep::Read, p); },
+         "Input/output error", true},
+        {"a folder in its place",
+         [](const std::string& p) {
+             fs::rename(p, p + ".real");
+             fs::create_directory(p);
+             fs::rename(p + ".real", p + "/inside");
+         },
+         "it is a folder", false},
+        {"a FIFO in its place",
+         [](const std::string& p) {
+             fs::remove(p);
+             ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+         },
+         "it is not a regular file", false},
+    };
+    for (const Unreadable& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(savePath());
+        newRun();
+        SaveData::globalMoneyCount = 8800;  // the player's progress
+        SaveData::globalLevelNumber = 31;
+        SaveSystem::Save();
+        const std::string players = readRaw(savePath());
+        c.make(savePath());
+        const fs::file_type type = fs::symlink_status(savePath()).type();
+
+        newRun();
+        setUnusualState();
+        const SaveData inMemory = stateNow();
+        silk::log::Capture log;
+        alarm(20);  // a FIFO must never block the read: fail loudly rather than hang
+        SaveSystem::Load();
+        SaveSystem::Load();
+        SaveSystem::Save();
+        SaveSystem::Save();
+        alarm(0);
+        expectSameRecord(stateNow(), inMemory);
+        EXPECT_TRUE(log.contains(silk::log::Level::Error, c.reason));
+        EXPECT_EQ(log.count("not saving"), 1) << "refused saves are logged once";
+        EXPECT_TRUE(SaveSystem::SavesRefused());
+        EXPECT_EQ(fs::symlink_status(savePath()).type(), type);
+        EXPECT_FALSE(fs::exists(SaveSystem::UnreadablePath()));
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(readRaw(savePath()), players);
+        } else if (type == fs::file_type::directory) {
+            EXPECT_EQ(readRaw(savePath() + "/inside"), players);
+        }
+
+        if (c.readableNextRun) {
+            newRun();
+            SaveSystem::Load();
+            EXPECT_EQ(SaveData::globalMoneyCount, 8800);
+            EXPECT_EQ(SaveData::globalLevelNumber, 31);
+            EXPECT_FALSE(SaveSystem::SavesRefused());
+        }
     }
 }
 
-TEST_F(SaveSystemTest, ASaveThatIsAFolderIsKeptAsideToo) {
+TEST_F(SaveSystemTest, ASceneNameThatIsNotUtf8IsSavedSoThatItReadsBack) {
     SaveSystem::Load();
-    fs::remove(savePath());
-    fs::create_directory(savePath());
-    setUnusualState();
-    const SaveData inMemory = stateNow();
+    // A stray byte, a sequence cut short and an encoded surrogate, around valid text.
+    SaveData::globalLastSceneName = "Level\xFF_\xE4\xB8 第二关 \xED\xA0\x80";
+    SaveSystem::Save();
+    const std::string replaced = "Level\xEF\xBF\xBD_\xEF\xBF\xBD\xEF\xBF\xBD 第二关 "
+                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    newRun();
     silk::log::Capture log;
     SaveSystem::Load();
-    expectSameRecord(stateNow(), inMemory);
-    EXPECT_TRUE(log.contains(silk::log::Level::Error, "it is a folder"));
-    EXPECT_TRUE(fs::is_directory(SaveSystem::UnreadablePath()));
-    SaveSystem::Save();
-    EXPECT_TRUE(nrbf::readSaveData(readRaw(savePath())).ok());
+    EXPECT_FALSE(log.contains(silk::log::Level::Error, ""));
+    EXPECT_EQ(SaveData::globalLastSceneName, replaced);
+    EXPECT_FALSE(fs::exists(SaveSystem::UnreadablePath()));
 }
 
 TEST_F(SaveSystemTest, AnUnusableDataFolderIsLoggedAndChangesNothing) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "game/core/save_data.h"
 
@@ -62,24 +63,24 @@ public:
     }
 };
 
-// Floats compared by their bits, so NaN payloads and the sign of zero count.
+// Every saved member compared, floats by their bits, so NaN payloads and the sign of zero count.
 inline void expectSameRecord(const SaveData& a, const SaveData& b) {
-    auto bits = [](const std::vector<float>& v) {
-        std::vector<std::uint32_t> out;
-        for (float f : v) out.push_back(std::bit_cast<std::uint32_t>(f));
-        return out;
-    };
-    EXPECT_EQ(a.moneyCount, b.moneyCount);
-    EXPECT_EQ(a.lastSceneName, b.lastSceneName);
-    EXPECT_EQ(a.levelNumber, b.levelNumber);
-    EXPECT_EQ(a.gameFinishedCounter, b.gameFinishedCounter);
-    EXPECT_EQ(bits(a.skinsProgress), bits(b.skinsProgress));
-    EXPECT_EQ(a.skinsRvProgress, b.skinsRvProgress);
-    EXPECT_EQ(a.lastSkinNumber, b.lastSkinNumber);
-    EXPECT_EQ(a.elementsForRvOpened, b.elementsForRvOpened);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.enemiesDopSpeed), std::bit_cast<std::uint32_t>(b.enemiesDopSpeed));
-    EXPECT_EQ(a.keysForChestsCount, b.keysForChestsCount);
-    EXPECT_EQ(a.firstLaunchDate, b.firstLaunchDate);
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    forEachSaveMember([&](const SaveMember& m, const auto& f) {
+        const auto& x = a.*f.member;
+        const auto& y = b.*f.member;
+        using T = std::remove_cvref_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>) {
+            EXPECT_EQ(bits(x), bits(y)) << m.name;
+        } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+            std::vector<std::uint32_t> xb, yb;
+            for (float v : x) xb.push_back(bits(v));
+            for (float v : y) yb.push_back(bits(v));
+            EXPECT_EQ(xb, yb) << m.name;
+        } else {
+            EXPECT_EQ(x, y) << m.name;
+        }
+    });
 }
 
 }  // namespace savetest

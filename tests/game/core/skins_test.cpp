@@ -17,7 +17,7 @@ using coretest::CoreTest;
 // Stands in for the real hero controllers: remembers which switches it received.
 class FakeHero : public HeroModelSwitch {
 public:
-    int rank = HeroModelSwitch::WebFightingShooter;
+    int rank = 30;  // a web-fighting shooter's
     std::vector<std::string> calls;
 
     static void describe(silk::Describe<FakeHero>& d) {

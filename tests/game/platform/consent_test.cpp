@@ -154,3 +154,30 @@ TEST_F(Consent, FailedLoginKeepsThePanelAndStartCanBePressedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel listens to its toggle for as long as both exist, whichever goes first.
+TEST_F(Consent, TheToggleSubscriptionEndsWithThePanel) {
+    GameBegin& panel = open();
+    silk::ui::Toggle* toggle = panel.mToggle.get();
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->onValueChanged.listenerCount(), 1);
+    world_.destroy(&panel);
+    world_.frame(platformtest::kFrame);
+    EXPECT_EQ(toggle->onValueChanged.listenerCount(), 0);
+    bridge_.clear();
+    toggle->setIsOn(true);
+    EXPECT_EQ(alerts(), 0);
+}
+
+TEST_F(Consent, ThePanelOutlivesItsToggleQuietly) {
+    GameBegin& panel = open();
+    world_.destroy(&panel.mToggle->gameObject());
+    world_.frame(platformtest::kFrame);
+    world_.destroy(&panel);
+    world_.frame(platformtest::kFrame);  // its connection ends after the toggle's event has gone
+    EXPECT_FALSE(log_.contains(silk::log::Level::Error, ""));
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The template of the objects that live for the whole run, as the first scene includes it.
+#include "engine/app/systems.h"
 #include "game/platform/attribution_tracker.h"
 #include "game/platform/interstitial_button.h"
 #include "game/platform/rewarded_button.h"
@@ -72,13 +73,14 @@ TEST_F(PlatformServicesTemplate, RewardedButtonAgainstTheDesktopAndroidSide) {
                                       {"name": "Int", "components": [{"type": "InterstitialButton"}]}]},
       {"template": "templates/platform_services.json"}]})"}});
     silk::PlatformServices services(world_, "", false);
+    silk::installSystems(world_, &services);
     ASSERT_TRUE(world_.loadScene("Splash"));
     frames(1);
     auto* button = world_.findObjectOfType<RewardedButton>();
     ASSERT_TRUE(button);
     int rewards = 0, failures = 0;
-    button->rewardReceivedEvent.addListener([&] { ++rewards; });
-    button->rewardFailedEvent.addListener([&] { ++failures; });
+    button->rewardReceivedEvent.addPermanentListener([&] { ++rewards; });
+    button->rewardFailedEvent.addPermanentListener([&] { ++failures; });
 
     button->ShowRewardedAd();
     EXPECT_TRUE(services.desktop().overlay().shown);
@@ -93,7 +95,7 @@ TEST_F(PlatformServicesTemplate, RewardedButtonAgainstTheDesktopAndroidSide) {
 
     int goOn = 0;
     auto* interstitial = world_.findObjectOfType<InterstitialButton>();
-    interstitial->receivedOrFailedEvent.addListener([&] { ++goOn; });
+    interstitial->receivedOrFailedEvent.addPermanentListener([&] { ++goOn; });
     interstitial->ShowInterstitialAd();
     EXPECT_EQ(goOn, 0);
     services.desktop().closeOverlay();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/app/platform_services.h"
+#include "engine/app/systems.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -55,6 +56,7 @@ protected:
         ASSERT_TRUE(bridge->registerMessages());
         jni_ = bridge.get();
         services_ = std::make_unique<silk::PlatformServices>(world_, "", false, std::move(bridge));
+        silk::installSystems(world_, services_.get());
         ASSERT_EQ(&silk::android(), jni_);
 
         silk::LoadReport report;
