@@ -6,6 +6,8 @@
 #include "game/core/save_data.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
+#include "game/screens/chests_screen_references.h"
+#include "game/screens/keys_count_panel.h"
 
 SILK_COMPONENT(PlaceholderLevel);
 
@@ -52,9 +54,18 @@ silk::Sequence PlaceholderLevel::winSequence() {
     silk::log::info(AnalyticsCatalogue::levelCompleted(level));
     if (VemroAnalysis* a = VemroAnalysis::Instance.get()) a->LogLevelComplete(level);
     co_await silk::Seconds(kAfterReport);
-    // TODO(chests): with three keys waiting the chests screen comes first; that needs the win
-    // screen's ChestsScreenReferences.
-    setActive(_winScreen, true);
+    showWinScreen();
+}
+
+void PlaceholderLevel::showWinScreen() {
+    silk::GameObject* win = _winScreen.get();
+    if (!win) return;
+    // With three keys waiting the chests come first; they open the win screen when they close.
+    const auto* references = win->getComponent<ChestsScreenReferences>();
+    const KeysCountPanel* keys = references ? references->keysCountPanel.get() : nullptr;
+    silk::GameObject* chests = references ? references->chestsScreen.get() : nullptr;
+    if (keys && chests && keys->keysCount >= kKeysForChests) chests->setActive(true);
+    else win->setActive(true);
 }
 
 void PlaceholderLevel::Lose() {

@@ -2,7 +2,7 @@
 // The level flow of a level scene that has no level kind yet: it reports the level's start, hands the
 // player the touches, and its two buttons end the level the way a level kind would. A win shows the
 // win screen 5 seconds later (a pause after the last hit, the completion report, the applause); a
-// loss shows the lose screen; the lose screen's retry brings the buttons back.
+// loss shows the lose screen; with three keys waiting the chests screen comes before the win screen; the lose screen's retry brings the buttons back.
 //
 // Scene use: the win button → Win, the lose button → Lose. The lose screen finds Retry by type.
 
@@ -17,6 +17,7 @@ public:
 
     // From the win to the win screen: the same pause as the level kinds' win sequences.
     static constexpr float kBeforeReport = 2.0f, kAfterReport = 3.0f;
+    static constexpr int kKeysForChests = 3;
 
     static void describe(silk::Describe<PlaceholderLevel>& d);
 
@@ -31,5 +32,6 @@ public:
 
 private:
     silk::Sequence winSequence();
+    void showWinScreen();
     bool won_ = false;
 };
