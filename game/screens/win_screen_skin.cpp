@@ -141,6 +141,8 @@ void WinScreenSkin::OpenForRv() {
         showCount(global->currentSkinRvCount);
         return;
     }
+    // The count stands full while the screen says the skin is taken.
+    showCount(global->currentSkinRvCount);
     if (VemroAnalysis* a = analysis())
         a->LogEvent(AnalyticsCatalogue::ads_buy_skin_in_game_complete, AnalyticsCatalogue::skinId(s->numberInCollection));
     if (float* slot = progressSlot(s->numberInSaveData, gameObject())) *slot = 10;

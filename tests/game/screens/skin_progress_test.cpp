@@ -56,6 +56,7 @@ TEST_F(SkinProgress, TheLastAdvertisementOwnsAndSelectsTheSkinAndTheLobbyFollows
     EXPECT_TRUE(log_.contains("GA EVENT - get_skin 3"));
     EXPECT_EQ(analytics_.events(), (Events{"rewardAd", "ads_buy_skin_in_game_complete:skin_id:3"}));
     EXPECT_TRUE(shown(kSkin + "/Taken"));
+    EXPECT_EQ(text(kSkin + "/Count/Label"), "2/2");
     EXPECT_FALSE(shown(kSkin + "/Rewarded"));
     EXPECT_FALSE(shown(kSkin + "/NoThanks"));
     EXPECT_EQ(SaveData::globalLevelNumber, 1);
