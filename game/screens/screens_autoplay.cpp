@@ -1,5 +1,5 @@
 // The built-in player on the screens after a level, and the driver of the placeholder level, which has
-// nothing to play but its win and lose buttons: on every second level it loses twice first (the lose
+// nothing to play but its win and lose buttons: on the levels where it watches advertisements it loses twice first (the lose
 // screen revives once, then goes back to the lobby), and wins on the next visit.
 
 #include "game/screens/screens_autoplay.h"
