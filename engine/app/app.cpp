@@ -74,42 +74,33 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
     return true;
 }
 
-namespace {
-
-// Script and autoplay fingers go through the same input queue as the mouse and touch screen.
-class InputPointer final : public PointerSink {
-public:
-    explicit InputPointer(Input& input) : input_(input) {}
-    void press(int finger, Vector2 p) override { input_.pointerDown(finger, p); }
-    void move(int finger, Vector2 p) override { input_.pointerMove(finger, p); }
-    void release(int finger) override { input_.pointerUp(finger); }
-    Vector2 screenSize() const override { return input_.screenSize(); }
-
-private:
-    Input& input_;
-};
-
-}  // namespace
-
 App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
     log::setFile(dataPath("silkstrike.log"));
     world_ = std::make_unique<World>();
     world_->setSceneSource(std::make_unique<FileSceneSource>());
-    pointer_ = std::make_unique<InputPointer>(Input::of(*world_));
-    script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
+    // Input before the other systems: the UI reads what input applied in the same phase.
+    Input::of(*world_);
+    script_ = std::make_unique<ScriptRunner>(*world_);
+    autoplay_ = std::make_unique<AutoplayRunner>(*world_);
     // Physics first: it names the layers that scene files refer to.
     PhysicsSystem::install(*world_);
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
-    platform_->addScriptCommands(*script_);
-    addRenderCommands(*script_);
-    addUiScriptCommands(*script_);
+    addScriptCommands(*script_);
+    addScriptCommands(autoplay_->commands());
     DesktopOverlay::install(*world_, platform_->desktop());
     world_->sceneLoaded.addListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
 }
 
+void App::addScriptCommands(ScriptRunner& runner) {
+    platform_->addScriptCommands(runner);
+    addRenderCommands(runner);
+    addUiScriptCommands(runner);
+}
+
 App::~App() {
+    autoplay_.reset();
     script_.reset();
     platform_.reset();
     // The world's renderer frees its GL objects while the window's context still exists.
@@ -191,7 +182,12 @@ int App::run() {
             return 1;
         }
     }
+    if (!options_.scene.empty() && options_.scene != hooks_.firstScene && hooks_.bootState && !hooks_.bootState(*this)) {
+        log::error("--scene ", options_.scene, ": cannot set up what boot leaves behind");
+        return 1;
+    }
     if (!loadFirstScene()) return 1;
+    if (options_.autoplay && hooks_.autoplay) autoplay_->start([this] { return hooks_.autoplay(*this); });
     if (!options_.screenshot.empty()) return runScreenshot();
     if (window_) return runWindow();
     return runHeadless();
@@ -202,23 +198,14 @@ int App::runHeadless() {
     const bool scripted = !options_.script.empty();
     const double limit = options_.autoplay ? 30 * 60.0 : (scripted ? 24 * 3600.0 : 10.0);
     long frames = 0;
-    bool autoplayDone = !options_.autoplay || !hooks_.autoplay;
-    bool autoplayFailed = false;
+    int code = 0;
     while (true) {
-        script_->beforeFrame();
-        if (script_->failed()) return 1;
-        if (!autoplayDone && script_->idle()) {
-            AutoplayStep step = hooks_.autoplay(*this);
-            autoplayDone = step != AutoplayStep::Continue;
-            autoplayFailed = step == AutoplayStep::Failed;
-            if (autoplayFailed) break;
-        }
+        if (!prepareFrame(code)) return code;
         world_->frame(kHeadlessFrame);
         ++frames;
         if (world_->quitRequested()) break;
         if (options_.frames >= 0 && frames >= options_.frames) break;
-        if (scripted && script_->idle() && autoplayDone) break;
-        if (!scripted && options_.autoplay && autoplayDone && script_->idle()) break;
+        if (scriptAndPlayerDone()) break;
         if (world_->clock().unscaledTime >= limit) {
             if (options_.autoplay) {
                 log::error("autoplay did not finish within ", limit, " s of game time");
@@ -228,20 +215,23 @@ int App::runHeadless() {
         }
     }
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
-    return script_->failed() || autoplayFailed ? 1 : 0;
+    return 0;
 }
 
-// Script and autoplay before a frame of the window and screenshot loops: false when the run must end
-// (the exit code set).
-bool App::prepareFrame(AutoplayState& play, int& code) {
+// The script and the player before a frame, each on its own timeline: false when the run must end (the
+// exit code set).
+bool App::prepareFrame(int& code) {
     script_->beforeFrame();
     if (script_->failed()) return code = 1, false;
-    if (!play.done && script_->idle()) {
-        AutoplayStep step = hooks_.autoplay(*this);
-        play.done = step != AutoplayStep::Continue;
-        if (step == AutoplayStep::Failed) return code = 1, false;
-    }
+    autoplay_->beforeFrame();
+    if (autoplay_->failed()) return code = 1, false;
     return true;
+}
+
+bool App::scriptAndPlayerDone() const {
+    const bool scripted = !options_.script.empty();
+    if (!scripted && !options_.autoplay) return false;
+    return (!scripted || script_->idle()) && !autoplay_->running();
 }
 
 int App::runScreenshot() {
@@ -249,10 +239,9 @@ int App::runScreenshot() {
     const long frames = std::lround(kScreenshotAfter / kHeadlessFrame);
     RenderSystem& rs = RenderSystem::of(*world_);
     bool written = false;
-    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
     int code = 0;
     for (long i = 0; i < frames; ++i) {
-        if (!prepareFrame(play, code)) return code;
+        if (!prepareFrame(code)) return code;
         bool last = i == frames - 1 || world_->quitRequested();
         if (last) rs.requestScreenshot(options_.screenshot, [&written](bool ok) { written = ok; });
         world_->frame(kHeadlessFrame);
@@ -269,32 +258,39 @@ int App::runWindow() {
     // On a phone the app may be stopped right after this; the pause (and the save it triggers) must
     // happen inside the notification.
     window_->setBackgroundHandler([&events](bool background) { events.setAway(background); });
-    const bool scripted = !options_.script.empty();
-    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
     std::vector<WindowEvent> pending;
     FrameClock clock;
+    FramePacer pacer(displayRefreshRate(*window_));
+    log::info("window: frames paced to ", pacer.refreshRate(), " Hz");
     long frames = 0;
     int code = 0;
     while (true) {
+        // Before the events are read, so what they say reaches the frame without a sleep in between.
+        pacer.wait();
         // Typed text reaches the game only while an input field is being edited.
         window_->setTextInput(ui::UiSystem::of(*world_).editing());
         window_->pump(pending);
-        for (const WindowEvent& e : pending) events.apply(e);
+        for (const WindowEvent& e : pending) {
+            events.apply(e);
+            // A window moved or restored may be on another display.
+            if (e.type == WindowEvent::Type::Resized || e.type == WindowEvent::Type::Restored)
+                pacer.setRefreshRate(displayRefreshRate(*window_));
+        }
         if (world_->quitRequested()) break;
         if (events.away()) {
             // Nothing runs while the app is away; the first frame back is not one long frame.
             SDL_Delay(50);
             clock.reset();
+            pacer.reset();
             continue;
         }
-        if (!prepareFrame(play, code)) break;
+        if (!prepareFrame(code)) break;
         world_->frame(clock.tick());
         window_->swap();
         ++frames;
         if (world_->quitRequested()) break;
         if (options_.frames >= 0 && frames >= options_.frames) break;
-        if (scripted && script_->idle() && play.done) break;
-        if (!scripted && options_.autoplay && play.done && script_->idle()) break;
+        if (scriptAndPlayerDone()) break;
     }
     window_->setBackgroundHandler({});
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");

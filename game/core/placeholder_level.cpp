@@ -1,0 +1,3 @@
+#include "game/core/placeholder_level.h"
+
+SILK_COMPONENT(PlaceholderLevel);
