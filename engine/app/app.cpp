@@ -182,7 +182,9 @@ int App::run() {
             return 1;
         }
     }
-    if (!options_.scene.empty() && options_.scene != hooks_.firstScene && hooks_.bootState && !hooks_.bootState(*this)) {
+    // A later scene starts as it is after boot.
+    const bool pastBoot = !options_.scene.empty() && options_.scene != hooks_.firstScene;
+    if (pastBoot && hooks_.bootState && !hooks_.bootState(*this)) {
         log::error("--scene ", options_.scene, ": cannot set up what boot leaves behind");
         return 1;
     }
