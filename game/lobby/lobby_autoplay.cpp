@@ -1,9 +1,7 @@
-// The built-in player in the lobby and in the placeholder level: tap the lobby once its cover is gone,
-// and call the run done once the level is on screen.
+// The built-in player in the lobby: tap once the cover is gone, then wait for the level to replace it.
 
 #include "engine/core/world.h"
 #include "game/core/autoplay.h"
-#include "game/core/placeholder_level.h"
 #include "game/lobby/character_lobby.h"
 #include "game/lobby/start_loading_screen.h"
 
@@ -31,16 +29,6 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
     return Autoplay::Verdict::Continue;
 }
 
-// The placeholder level has nothing to play: once it has shown for a moment the road is walked.
-Autoplay::Verdict playPlaceholderLevel(silk::World&, Autoplay& player) {
-    if (player.secondsInScene() < 1.0) {
-        player.command("wait 0.5");
-        return Autoplay::Verdict::Continue;
-    }
-    return Autoplay::Verdict::Done;
-}
-
 }  // namespace
 
 AUTOPLAY_DRIVER(CharacterLobby, playLobby);
-AUTOPLAY_DRIVER(PlaceholderLevel, playPlaceholderLevel);
