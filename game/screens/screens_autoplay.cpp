@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
 #include "game/core/save_data.h"
 #include "game/platform/rewarded_button.h"
@@ -31,9 +32,9 @@ struct Visit {
     int loseTaps = 0;            // placeholder level: times its lose button was tapped
 };
 
-Visit& visit(const silk::App& app, const Autoplay& player) {
+Visit& visit(const silk::World& world, const Autoplay& player) {
     static Visit v;
-    const double since = const_cast<silk::App&>(app).world().clock().unscaledTime - player.secondsInScene(app);
+    const double since = world.clock().unscaledTime - player.secondsInScene();
     if (v.since < 0 || since > v.since + 1e-6) {
         v = Visit();
         v.since = since;
@@ -50,48 +51,48 @@ bool adReady(const silk::GameObject& button) {
     return !indicator || indicator->ready();
 }
 
-Verdict tap(silk::App& app, Autoplay& player, const silk::GameObject& o) {
-    player.command(app, "tap-ui " + o.path());
-    player.command(app, "frames 2");
+Verdict tap(Autoplay& player, const silk::GameObject& o) {
+    player.command("tap-ui " + o.path());
+    player.command("frames 2");
     return Verdict::Continue;
 }
 
-Verdict wait(silk::App& app, Autoplay& player, const char* seconds = "0.25") {
-    player.command(app, std::string("wait ") + seconds);
+Verdict wait(Autoplay& player, const char* seconds = "0.25") {
+    player.command(std::string("wait ") + seconds);
     return Verdict::Continue;
 }
 
-Verdict playCoins(silk::App& app, Autoplay& player, WinScreenCoins& screen, Visit& v) {
+Verdict playCoins(Autoplay& player, WinScreenCoins& screen, Visit& v) {
     silk::GameObject* rv = screen._rewardedButton.get();
     const bool wantsAd = screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && v.adTriedOn != screen.id();
     if (wantsAd && shown(rv) && adReady(*rv)) {
         // Aim: wait for the needle to cross the five-fold zone.
         const Pointer* pointer = screen._pointer.get();
         if (pointer && pointer->coins != 500) {
-            player.command(app, "frames 1");
+            player.command("frames 1");
             return Verdict::Continue;
         }
         v.adTriedOn = screen.id();
-        return tap(app, player, *rv);
+        return tap(player, *rv);
     }
-    if (shown(screen._noThanksButton)) return tap(app, player, *screen._noThanksButton.get());
-    return wait(app, player);
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
 }
 
-Verdict playSkin(silk::App& app, Autoplay& player, WinScreenSkin& screen, Visit& v) {
+Verdict playSkin(Autoplay& player, WinScreenSkin& screen, Visit& v) {
     silk::GameObject* rv = screen._rvButton.get();
     const bool wantsAd = screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && screen.currentSkin &&
                          v.skinAdsTried < screen.currentSkin->rvCountToUnlock;
     if (wantsAd && shown(rv)) {
-        if (!adReady(*rv)) return wait(app, player);  // the next video is on its way
+        if (!adReady(*rv)) return wait(player);  // the next video is on its way
         ++v.skinAdsTried;
-        return tap(app, player, *rv);
+        return tap(player, *rv);
     }
-    if (shown(screen._noThanksButton)) return tap(app, player, *screen._noThanksButton.get());
-    return wait(app, player);
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
 }
 
-Verdict playLose(silk::App& app, Autoplay& player, LoseScreen& screen, Visit& v) {
+Verdict playLose(Autoplay& player, LoseScreen& screen, Visit& v) {
     if (!v.loseUp) {
         v.loseUp = true;
         ++v.losses;
@@ -99,29 +100,30 @@ Verdict playLose(silk::App& app, Autoplay& player, LoseScreen& screen, Visit& v)
     }
     if (v.losses == 1 && !v.reviveTried) {
         for (RewardedButton* revive : screen.gameObject().getComponentsInChildren<RewardedButton>()) {
-            if (!adReady(revive->gameObject())) return wait(app, player);
+            if (!adReady(revive->gameObject())) return wait(player);
             v.reviveTried = true;
-            return tap(app, player, revive->gameObject());
+            return tap(player, revive->gameObject());
         }
     }
-    if (shown(screen._noThanksButton)) return tap(app, player, *screen._noThanksButton.get());
-    return wait(app, player);
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
 }
 
 }  // namespace
 
 namespace screens_autoplay {
 
-std::optional<Verdict> play(silk::App& app, Autoplay& player) {
-    silk::World& world = app.world();
-    Visit& v = visit(app, player);
-    if (app.platform().desktop().overlay().shown) return wait(app, player, "0.5");
+std::optional<Verdict> play(silk::World& world, Autoplay& player) {
+    Visit& v = visit(world, player);
+    // The desktop Android side's advertisement covers the game; it closes by itself.
+    if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->advertisementShown())
+        return wait(player, "0.5");
 
     LoseScreen* lose = world.findObjectOfType<LoseScreen>();
     if (!lose) v.loseUp = false;
-    if (lose) return playLose(app, player, *lose, v);
-    if (WinScreenCoins* coins = world.findObjectOfType<WinScreenCoins>()) return playCoins(app, player, *coins, v);
-    if (WinScreenSkin* skin = world.findObjectOfType<WinScreenSkin>()) return playSkin(app, player, *skin, v);
+    if (lose) return playLose(player, *lose, v);
+    if (WinScreenCoins* coins = world.findObjectOfType<WinScreenCoins>()) return playCoins(player, *coins, v);
+    if (WinScreenSkin* skin = world.findObjectOfType<WinScreenSkin>()) return playSkin(player, *skin, v);
     return std::nullopt;
 }
 
@@ -132,25 +134,24 @@ namespace {
 // Far above a normal visit of the placeholder level, screens and advertisements included.
 constexpr double kLevelGiveUpSeconds = 120;
 
-Verdict playPlaceholderLevel(silk::App& app, Autoplay& player) {
-    if (player.secondsInScene(app) > kLevelGiveUpSeconds) {
+Verdict playPlaceholderLevel(silk::World& world, Autoplay& player) {
+    if (player.secondsInScene() > kLevelGiveUpSeconds) {
         player.fail("the placeholder level never led back to the lobby");
         return Verdict::Failed;
     }
-    if (auto verdict = screens_autoplay::play(app, player)) return *verdict;
+    if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
 
-    silk::World& world = app.world();
     PlaceholderLevel* flow = world.findObjectOfType<PlaceholderLevel>();
     if (!flow) {
         player.fail("the placeholder level has no PlaceholderLevel");
         return Verdict::Failed;
     }
     // Won (the screens come), or on the way back to the lobby, or just arrived: nothing to tap.
-    if (flow->won() || !shown(flow->_playScreen) || player.secondsInScene(app) < 1.0) return wait(app, player, "0.5");
+    if (flow->won() || !shown(flow->_playScreen) || player.secondsInScene() < 1.0) return wait(player, "0.5");
 
     // The lose round is played once per level number in a run.
     static std::set<int> loseRoundsPlayed;
-    Visit& v = visit(app, player);
+    Visit& v = visit(world, player);
     const int level = SaveData::globalLevelNumber;
     const bool loses = screens_autoplay::watchesAdsOn(level) && !loseRoundsPlayed.count(level) && v.loseTaps < 2;
     if (loses && ++v.loseTaps == 2) loseRoundsPlayed.insert(level);
@@ -159,9 +160,9 @@ Verdict playPlaceholderLevel(silk::App& app, Autoplay& player) {
         player.fail("the placeholder level has no win or lose button");
         return Verdict::Failed;
     }
-    return tap(app, player, *button);
+    return tap(player, *button);
 }
 
 }  // namespace
 
-AUTOPLAY_SCENE("Level1", playPlaceholderLevel);
+AUTOPLAY_DRIVER(PlaceholderLevel, playPlaceholderLevel);

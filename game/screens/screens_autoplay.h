@@ -2,7 +2,7 @@
 // The built-in player on the screens after a level, for the driver of every level kind: a level's
 // driver asks it first and plays the level itself only when no such screen is up.
 //
-//   if (auto verdict = screens_autoplay::play(app, player)) return *verdict;
+//   if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
 //   ... play the level ...
 //
 // It plays as a person would, through taps on the screens' buttons: on most levels it takes the plain
@@ -17,7 +17,7 @@
 
 namespace screens_autoplay {
 
-std::optional<Autoplay::Verdict> play(silk::App& app, Autoplay& player);
+std::optional<Autoplay::Verdict> play(silk::World& world, Autoplay& player);
 
 // Whether the player takes advertisement rewards on this level.
 inline bool watchesAdsOn(int levelNumber) { return levelNumber % 3 == 2; }
