@@ -25,7 +25,8 @@ public:
 
     void Win();
     void Lose();
-    int retryPriority() const override { return PlaceholderFlow; }
+    static constexpr int kRetryPriority = 100;
+    int retryPriority() const override { return kRetryPriority; }
     void Retry() override;
 
     bool won() const { return won_; }

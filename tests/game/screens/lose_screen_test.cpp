@@ -29,7 +29,7 @@ public:
         d.base<LevelRetry>();
         d.field("_loseScreen", &ClimbingHealthProbe::_loseScreen);
     }
-    int retryPriority() const override { return ClimbingHealth; }
+    int retryPriority() const override { return 0; }
 };
 SILK_COMPONENT(ClimbingHealthProbe);
 
@@ -39,7 +39,7 @@ public:
         d.base<LevelRetry>();
         d.field("_loseScreen", &WebFightingProbe::_loseScreen);
     }
-    int retryPriority() const override { return WebFightingManager; }
+    int retryPriority() const override { return 10; }
 };
 SILK_COMPONENT(WebFightingProbe);
 
