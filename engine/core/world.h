@@ -92,6 +92,8 @@ public:
     // one). Unknown names are an error in the log and change nothing.
     bool loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name, bool additive = false);
+    // Loads asked for and not yet switched to (or failed), oldest first.
+    const std::vector<std::shared_ptr<SceneLoad>>& sceneLoads() const { return loads_; }
     Event<Scene&> sceneLoaded;
     Event<Scene&> sceneUnloaded;
     // A scene asked for by name could not be had (no such scene, or its file is broken), with its

@@ -45,6 +45,7 @@ TextureHandle Renderer::createTexture(const Image& image, TextureOptions options
     }
     uint32_t id = textures_.add({image.width, image.height, image.channels, options});
     uploadTexture(slotOf(id), image, options);
+    uploadedTextureBytes_ += image.pixels.size();
     return TextureHandle{id};
 }
 
@@ -55,6 +56,7 @@ bool Renderer::updateTexture(TextureHandle texture, const Image& image) {
     info->height = image.height;
     info->channels = image.channels;
     uploadTexture(slotOf(texture.id), image, info->options);
+    uploadedTextureBytes_ += image.pixels.size();
     return true;
 }
 

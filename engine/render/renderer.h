@@ -70,6 +70,8 @@ public:
     TextureHandle loadTexture(const std::string& path, TextureOptions options = {});
     void destroyTexture(TextureHandle texture);
     const TextureInfo* textureInfo(TextureHandle texture) const { return textures_.get(texture.id); }
+    // Pixel bytes handed to the backend for textures since the renderer started (creates and updates).
+    uint64_t uploadedTextureBytes() const { return uploadedTextureBytes_; }
 
     MaterialHandle createMaterial(const Material& material);
     bool setMaterial(MaterialHandle handle, const Material& material);
@@ -134,6 +136,7 @@ private:
     SpriteSheetHandle defaultSprites_;
     Frame frame_;
     FramePlan plan_;
+    uint64_t uploadedTextureBytes_ = 0;
     TextLayout measure_;  // kept, so measuring labels every frame does not allocate
 };
 
