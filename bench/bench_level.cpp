@@ -327,8 +327,9 @@ Result benchInChild(const Kind& kind, const Settings& settings) {
 void benchHitches(const Settings& settings) {
     std::string scene = settings.loadScene, error;
     if (scene.empty()) scene = hitches::heaviestLevel(error);
-    std::printf("\nHitches: the lobby (headless, null renderer) while %s loads behind it, held %ld frames once\n"
-                "ready and then let in; and a frame of 50 Chinese characters never drawn before.\n",
+    std::printf("\nHitches: the lobby (headless, null renderer, loads paced as in a window) while %s loads\n"
+                "behind it, held %ld frames once ready and then let in; and a frame of 50 Chinese characters never\n"
+                "drawn before.\n",
                 scene.empty() ? "?" : scene.c_str(), 30L);
     // A single frame is at the mercy of whatever else the machine does: the run is repeated and the
     // middle one (by its longest frame) reported.

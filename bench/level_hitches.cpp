@@ -149,7 +149,11 @@ LoadResult measureLoad(const std::string& scene, const std::string& dataDir) {
         return true;
     };
     const bool outside = entry == levels.end();
-    hooks.setup = [&](App& app) { app.world().own(std::make_unique<LoadMeter>(app.world(), scene, result)); };
+    hooks.setup = [&](App& app) {
+        // As in a window: the lobby's frames are what a player would see.
+        app.world().setSceneLoadPacing(SceneLoadPacing::realTime());
+        app.world().own(std::make_unique<LoadMeter>(app.world(), scene, result));
+    };
     App app(options, hooks);
     if (outside) {
         // The lobby's LevelsLoader reads its list from its scene; point it at the asked-for scene.

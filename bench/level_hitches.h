@@ -7,8 +7,9 @@
 
 namespace hitches {
 
-// The lobby as boot leaves it, headless, loading `scene` in the background the way it loads the next
-// level; after the level is ready it is held a while, then let in, and the run ends at the switch.
+// The lobby as boot leaves it, headless but paced as in a window, loading `scene` in the background
+// the way it loads the next level; after the level is ready it is held a while, then let in, and the
+// run ends at the switch.
 struct LoadResult {
     bool ran = false;
     char note[200] = "";
