@@ -356,8 +356,8 @@ void benchHitches(const Settings& settings) {
     hitches::GlyphResult glyphs = inChild<hitches::GlyphResult>("glyphs", settings, [](const std::string&) { return hitches::measureNewGlyphs(); });
     if (glyphs.ran)
         std::printf("  new glyphs on the %s renderer: median %.2f ms, longest %.2f ms of %d frames; the same text\n"
-                    "  again %.2f ms; %.1f KiB of atlas uploaded per new-glyph frame\n",
-                    glyphs.backend, glyphs.medianMs, glyphs.maxMs, glyphs.trials, glyphs.repeatMs, glyphs.uploadedKibPerFrame);
+                    "  again %.2f ms; %.1f KiB of atlas uploaded in the middle new-glyph frame\n",
+                    glyphs.backend, glyphs.medianMs, glyphs.maxMs, glyphs.trials, glyphs.repeatMs, glyphs.uploadedKib);
     else std::printf("  new glyphs: skipped: %s\n", glyphs.note);
     std::printf("\n");
     if (load.ran) std::printf("load_max_frame_ms: %.2f\n", load.maxFrameMs);

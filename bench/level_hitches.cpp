@@ -196,9 +196,8 @@ GlyphResult measureNewGlyphs() {
 
     // Common characters from the start of the CJK block, 50 fresh ones per trial.
     constexpr int kTrials = 15, kPerFrame = 50;
-    std::vector<double> times;
+    std::vector<double> times, uploads;
     double repeat = 0;
-    uint64_t uploaded = 0;
     for (int t = 0; t < kTrials; ++t) {
         std::string text;
         for (int i = 0; i < kPerFrame; ++i) {
@@ -209,7 +208,7 @@ GlyphResult measureNewGlyphs() {
         }
         uint64_t before = renderer->uploadedTextureBytes();
         times.push_back(drawFrame(text));
-        uploaded += renderer->uploadedTextureBytes() - before;
+        uploads.push_back(double(renderer->uploadedTextureBytes() - before));
         repeat += drawFrame(text);
     }
     std::vector<double> sorted = times;
@@ -218,7 +217,8 @@ GlyphResult measureNewGlyphs() {
     result.medianMs = sorted[sorted.size() / 2];
     result.maxMs = sorted.back();
     result.repeatMs = repeat / kTrials;
-    result.uploadedKibPerFrame = double(uploaded) / kTrials / 1024.0;
+    std::sort(uploads.begin(), uploads.end());
+    result.uploadedKib = uploads[uploads.size() / 2] / 1024.0;
     result.ran = true;
     return result;
 }

@@ -36,7 +36,7 @@ struct GlyphResult {
     double medianMs = 0;        // the headline: the middle trial
     double maxMs = 0;
     double repeatMs = 0;        // the same characters drawn again (all in the atlas): the base cost
-    double uploadedKibPerFrame = 0;  // atlas bytes sent to the backend in a new-glyph frame (mean)
+    double uploadedKib = 0;     // atlas bytes sent to the backend in the middle new-glyph frame
 };
 GlyphResult measureNewGlyphs();
 
