@@ -36,7 +36,7 @@ using silk::Vector2;
 using silk::Vector3;
 
 // How much of the hero, the blasts and the bullets the plan keeps clear of, in metres on the wall.
-constexpr float kHeroRadius = 0.9f;        // half his length, round his middle
+constexpr float kHeroRadius = 0.8f;        // half his length, round his middle
 constexpr float kBlastRadius = 1.0f;       // a rocket's blast sphere
 constexpr float kBulletReach = 0.45f;      // a bullet's sphere and the hero's width
 constexpr float kMarkerMargin = 0.35f;
@@ -191,7 +191,7 @@ Verdict steer(silk::World& world, Autoplay& player, const CharacterClimbing& her
         return Verdict::Failed;
     }
     const silk::Transform& t = hero.transform();
-    const Vector3 middle = t.position() + t.up() * 0.9f;
+    const Vector3 middle = t.position();  // the hero turns about his middle
     const Vector2 heroPx = screenOf(*camera, middle);
     const float metre = (screenOf(*camera, middle + Vector3{1, 0, 0}) - heroPx).length();
     const Vector2 left = screenOf(*camera, {-12, middle.y, middle.z});
