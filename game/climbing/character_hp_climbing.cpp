@@ -36,6 +36,7 @@ template <class T> void enable(const silk::Ref<T>& component, bool on) {
 }  // namespace
 
 void CharacterHpClimbing::describe(silk::Describe<CharacterHpClimbing>& d) {
+    d.base<LevelRetry>();
     d.field("_hpSlider", &CharacterHpClimbing::_hpSlider);
     d.field("_characterClimbing", &CharacterHpClimbing::_characterClimbing);
     d.field("_cameraClimbing", &CharacterHpClimbing::_cameraClimbing);
@@ -52,7 +53,6 @@ void CharacterHpClimbing::describe(silk::Describe<CharacterHpClimbing>& d) {
     d.field("_globalConfig", &CharacterHpClimbing::_globalConfig);
     d.op("TakeDamage", &CharacterHpClimbing::TakeDamage);
     d.op("SetGameStart", &CharacterHpClimbing::SetGameStart);
-    d.op("Retry", &CharacterHpClimbing::Retry);
 }
 
 void CharacterHpClimbing::onCreate() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "game/screens/level_retry.h"
 
 namespace silk {
 namespace ui {
@@ -21,8 +22,10 @@ class CharacterClimbing;
 class ConfigClimbing;
 class GlobalConfig;
 
-class CharacterHpClimbing : public silk::Component {
+class CharacterHpClimbing : public LevelRetry {
 public:
+    // Before any other level kind's retry: a climbing scene is resumed from here.
+    static constexpr int kRetryPriority = 0;
     static constexpr float kClimbSeconds = 20.0f;
     // Below this many seconds the countdown shows red.
     static constexpr float kHurrySeconds = 6.0f;
@@ -53,7 +56,8 @@ public:
     // Bound in the scene to the control that starts the climb.
     void SetGameStart();
     // From the lose screen.
-    void Retry();
+    int retryPriority() const override { return kRetryPriority; }
+    void Retry() override;
 
 private:
     void Die();

@@ -2,7 +2,8 @@
 // the start panel, then steers with the stick, looking at where the hero, the target markers and the
 // bullets in flight project on the screen and picking, a few times a second, the way that climbs
 // fastest without being inside a marker when its rockets strike or in the path of a bullet; on the
-// roof it taps four webs; on the lose screen it taps the retry.
+// roof it taps four webs. The lose screen and the screens after a win it leaves to the screens'
+// player.
 //
 // The plan is made in screen pixels: the camera looks square at the wall and never turns, so pixels
 // and metres on the wall differ only by a scale, which it reads off the projection of a metre at the
@@ -17,8 +18,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/components/camera_component.h"
-#include "engine/ui/button.h"
 #include "game/climbing/character_climbing.h"
 #include "game/climbing/character_hp_climbing.h"
 #include "game/climbing/climb_start_panel.h"
@@ -27,7 +28,7 @@
 #include "game/climbing/rotator.h"
 #include "game/climbing/win_cut_scene_climbing.h"
 #include "game/core/autoplay.h"
-#include "engine/physics/rigidbody.h"
+#include "game/screens/screens_autoplay.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ Memory& memory(const silk::World& world) {
     return m;
 }
 
-bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
-bool shown(const silk::Ref<silk::GameObject>& o) { return shown(o.get()); }
+bool shown(const silk::Ref<silk::GameObject>& o) { return o && o->activeInHierarchy(); }
 
 Verdict tapUi(Autoplay& player, const silk::GameObject& o) {
     player.command("tap-ui " + o.path());
@@ -221,18 +221,12 @@ Verdict playClimbing(silk::World& world, Autoplay& player) {
         return Verdict::Failed;
     }
 
-    if (shown(roof->_winScreen)) {
+    // The lose screen and the screens after a win are the screens' player's.
+    if (auto verdict = screens_autoplay::play(world, player)) {
         player.command("joystick 0 0");
-        return Verdict::Done;
+        return *verdict;
     }
-    if (shown(health->_loseScreen) || shown(roof->_loseScreen)) {
-        player.command("joystick 0 0");
-        // The lose screen's way back into the level.
-        for (const silk::ui::Button* b : world.findObjectsOfType<silk::ui::Button>())
-            for (const silk::EventBinding& binding : b->onClick.bindings())
-                if (binding.op == "Retry") return tapUi(player, b->gameObject());
-        return wait(player, "wait 0.25");
-    }
+    if (roof->_isWon) return wait(player, "wait 0.25");
     if (const ClimbStartPanel* start = world.findObjectOfType<ClimbStartPanel>()) return tapUi(player, start->gameObject());
 
     if (shown(roof->_tipScreen)) {

@@ -19,6 +19,8 @@
 #include "game/core/save_data.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
+#include "game/screens/chests_screen_references.h"
+#include "game/screens/keys_count_panel.h"
 
 SILK_COMPONENT(WinCutSceneClimbing);
 
@@ -276,7 +278,21 @@ silk::Sequence WinCutSceneClimbing::Win() {
     showWinScreen();
 }
 
-void WinCutSceneClimbing::showWinScreen() { show(_winScreen, true); }
+void WinCutSceneClimbing::showWinScreen() {
+    silk::GameObject* winScreen = _winScreen.get();
+    if (!winScreen) return;
+    const auto* references = winScreen->getComponent<ChestsScreenReferences>();
+    if (!references) {
+        silk::log::error(gameObject().path(), ": the win screen has no ChestsScreenReferences; showing the win screen");
+    } else if (const KeysCountPanel* panel = references->keysCountPanel.get(); panel && panel->keysCount >= kKeysForChests) {
+        if (silk::GameObject* chests = references->chestsScreen.get()) {
+            chests->setActive(true);
+            return;
+        }
+        silk::log::error(gameObject().path(), ": three keys wait but the chests screen is not set; showing the win screen");
+    }
+    winScreen->setActive(true);
+}
 
 silk::Sequence WinCutSceneClimbing::ShootToCharacter() {
     if (CharacterClimbing* hero = _characterClimbing.get()) hero->isDeadOnTheRoof = true;

@@ -1,9 +1,10 @@
 #pragma once
 // A small climbing level for the tests: a wall (layer Walls) whose face is the plane z = 0, the hero
 // hanging in front of it with his stick, health bar and countdown, the camera 12 m out, a drone group
-// with drones that use the game's own rocket, bullet and marker templates, and a roof fight on a
-// trigger higher up with its points, aim mark, hint and timer. Scenes are built with nlohmann::json
-// so each test says only what it changes; the stick and taps go through the scripted input.
+// with drones that use the game's own rocket, bullet and marker templates, a roof fight on a trigger
+// higher up with its points, aim mark, hint and timer, and the screens after it. Scenes are built with
+// nlohmann::json so each test says only what it changes; the stick and taps go through the scripted
+// input.
 
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "game/climbing/enemy_climbing.h"
 #include "game/climbing/win_cut_scene_climbing.h"
 #include "game/core/global_config.h"
+#include "game/screens/keys_count_panel.h"
 #include "tests/game/game_test.h"
 
 namespace climbtest {
@@ -56,7 +58,8 @@ struct LevelSpec {
                    {"droneMovementTime", 0.5}};
     std::vector<DroneSpec> drones{{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}};
     bool isGameStart = true;
-    float roofHeight = 30;  // where the roof fight's trigger spans the face
+    float roofHeight = 30;
+    int keysHeld = 0;  // the key panel reads the saved count when it comes up  // where the roof fight's trigger spans the face
 };
 
 constexpr silk::Vector3 kHeroStart{0, 6.9f, -0.6f};  // his middle
@@ -154,7 +157,12 @@ inline std::string levelScene(const LevelSpec& spec) {
              uiNode("tip", "RoofTip", Json::array(), Json::array({
                  uiNode("timer", "Timer", Json::array({{{"type", "Image"}, {"fields", {{"type", "Filled"}, {"color", Json::array({0, 1, 0, 1})}}}}}))}),
                     false),
-             uiNode("win", "WinScreen", Json::array(), Json::array(), false),
+             uiNode("win", "WinScreen", Json::array({{{"type", "ChestsScreenReferences"}, {"fields", {{"chestsScreen", "chests"}, {"keysCountPanel", "keys"}}}}}),
+                    Json::array(), false),
+             uiNode("chests", "ChestsScreen", Json::array(), Json::array(), false),
+             uiNode("keys", "Keys", Json::array({{{"type", "KeysCountPanel"}, {"fields", {{"_keys", Json::array({"keys/K0", "keys/K1", "keys/K2"})}}}}}),
+                    Json::array({uiNode("k0", "K0", Json::array({{{"type", "Image"}}})), uiNode("k1", "K1", Json::array({{{"type", "Image"}}})),
+                                 uiNode("k2", "K2", Json::array({{{"type", "Image"}}}))})),
              uiNode("lose", "LoseScreen", Json::array(), Json::array(), false)})}},
     });
     return Json{{"objects", objects}}.dump();
@@ -171,6 +179,7 @@ protected:
 
     // Builds the level and runs its first frame.
     void open(const LevelSpec& spec = {}) {
+        SaveData::globalKeysForChestsCount = spec.keysHeld;
         silk::LoadReport report;
         auto scene = silk::loadSceneText(levelScene(spec), "Climb.json", "Climb", report);
         ASSERT_TRUE(scene) << report.summary();
@@ -181,6 +190,8 @@ protected:
         group = find<EnemiesContainerMovement>(*world, "Drones");
         config = find<ConfigClimbing>(*world, "Config");
         ASSERT_TRUE(hero && health && roof && group && config);
+        // What the skin switch does in a real scene: the model in use goes to the roof fight too.
+        hero->EnableSpiderMan();
         frames(*world, 1);
     }
 
