@@ -38,6 +38,7 @@ protected:
                                             "Services.json", "Services", report);
         ASSERT_TRUE(services) << report.summary();
         world->attachScene(std::move(services));
+        log.clear();  // what the stand-in services say of themselves
         ASSERT_TRUE(world->loadScene(level));
         frames(*world, 2);
         hero = world->findObjectOfType<CharacterClimbing>();
