@@ -4,8 +4,8 @@
 // resumes it, a new size reaches both the renderer and input, and closing the window quits.
 //
 // Off the phone, holding F4 puts four fingers on the screen, spread across its middle, until the key
-// comes up or the window loses focus: the gestures that need several fingers (the testers' cheat panel
-// opens on a long four-finger hold) can then be made with a mouse. Android builds leave it out.
+// comes up or the window loses focus, so a gesture of several fingers held down (a long four-finger
+// hold) can be made at a desk. Android builds leave it out: a phone has the fingers.
 
 #include <chrono>
 #include <functional>
