@@ -5,7 +5,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/rect_transform.h"  // before the joystick, whose knob handle needs the whole type
 #include "engine/ui/joystick.h"
 #include "game/climbing/config_climbing.h"
 #include "game/climbing/win_cut_scene_climbing.h"
