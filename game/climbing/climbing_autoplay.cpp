@@ -10,7 +10,6 @@
 // hero. The hero's speed on screen and how long a marker stays it knows from the level's tuning, the
 // way a player learns them after a try or two.
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
