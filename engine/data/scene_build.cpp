@@ -74,12 +74,15 @@ struct FileSceneBuild::Part {
     std::unique_ptr<GameObject> root;  // a template's
 };
 
+// What is left of one step. Every step gets something done, however small its budget, so a build
+// always ends.
 struct FileSceneBuild::Budget {
     const SceneLoadPacing& pacing;
     Wall::time_point deadline;
     int blocks = 0;
+    bool progressed = false;
 
-    bool timeSpent() const { return pacing.seconds > 0 && Wall::now() >= deadline; }
+    bool timeSpent() const { return progressed && pacing.seconds > 0 && Wall::now() >= deadline; }
     bool spent() const { return (pacing.objects > 0 && blocks >= pacing.objects) || timeSpent(); }
 };
 
@@ -211,11 +214,14 @@ bool FileSceneBuild::advance(Part& part, Budget& budget) {
         part.walk->next();
         ++blocksDone_;
         ++budget.blocks;
+        budget.progressed = true;
     }
     // References once every object of the file exists; cheap, so they count against time only.
     constexpr size_t kReferencesAtOnce = 32;
-    while (!part.ctx.runDeferred(kReferencesAtOnce))
+    while (!part.ctx.runDeferred(kReferencesAtOnce)) {
+        budget.progressed = true;
         if (budget.timeSpent()) return false;
+    }
     return true;
 }
 
