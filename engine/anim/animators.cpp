@@ -43,6 +43,7 @@ LoadedLibrary readLibrary(const std::string& dir) {
 
 struct Preload {
     std::mutex mutex;
+    bool started = false;
     std::string dir;
     std::future<LoadedLibrary> result;
 };
@@ -57,7 +58,8 @@ Preload& preload() {
 void Animators::preloadSharedLibrary() {
     Preload& p = preload();
     std::lock_guard lock(p.mutex);
-    if (p.result.valid()) return;
+    if (p.started) return;
+    p.started = true;
     p.dir = assets::directory();
     try {
         p.result = std::async(std::launch::async, [dir = p.dir] { return readLibrary(dir); });
