@@ -56,6 +56,7 @@ constexpr float kReach = 2.0f;             // a walker this close punches
 constexpr float kInPlay = 13.0f;           // enemies nearer than this (along the ground) are the point's
 constexpr float kBody = 0.45f;             // a web passing closer than this to an enemy's axis hits it
 constexpr double kGiveUpSeconds = 300;
+constexpr double kSeesCrosshair = 0.4;     // from the crosshair showing to the tap on it
 
 struct Tracked {
     Vector3 at;
@@ -90,6 +91,7 @@ struct Memory {
     int pendingEnd = 0;
     double pendingAt = -1;
     bool travelling = false;
+    double crosshairSince = -1;
     int point = 0;
     bool announcedEnd = false;
 };
@@ -321,14 +323,24 @@ Verdict fight(silk::World& world, Autoplay& player) {
             player.fail("the crosshair " + crosshair->gameObject().path() + " is off the screen");
             return Verdict::Failed;
         }
-        // The tap may be anywhere off the interface; on the crosshair if it can.
-        if (eyes.overUi(pixels)) tapWorld(player, eyes, {crosshair->transform().position() - Vector3{0, 1.5f, 0}});
-        else player.command("tap-world " + crosshair->gameObject().path());
+        if (memory.crosshairSince < 0) memory.crosshairSince = now;
+        if (now - memory.crosshairSince < kSeesCrosshair) {
+            player.command("frames 1");
+            return Verdict::Continue;
+        }
+        // A crosshair under the interface is a level to fix; the swing still starts from a tap beside it.
+        if (eyes.overUi(pixels)) {
+            if (!memory.travelling) silk::log::error("autoplay: the crosshair ", crosshair->gameObject().path(), " is under the interface");
+            tapWorld(player, eyes, {crosshair->transform().position() - Vector3{0, 1.5f, 0}});
+        } else {
+            player.command("tap-world " + crosshair->gameObject().path());
+        }
         if (!memory.travelling) remember("swings to", crosshair->gameObject().path());
         memory.travelling = true;
         memory.pendingEnd = 0;
         return Verdict::Continue;
     }
+    memory.crosshairSince = -1;
     if (memory.travelling && now - memory.heroStillSince > kSettled) {
         memory.travelling = false;
         ++memory.point;
