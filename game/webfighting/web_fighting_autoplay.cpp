@@ -1,8 +1,9 @@
 // The built-in player of web-fighting levels. It plays as a person with a phone would, from what is on
 // the screen: the enemies where the camera shows them (walking, standing, aiming with the ring over the
 // head filling, caught under a web, lying as a ragdoll), the rope in the hero's hand and where its end
-// stuck, the evade hint, the next point's crosshair, the screens at the end. It acts only through taps
-// (at a screen point, or on a world object through the main camera).
+// stuck, the evade hint, the next point's crosshair. It acts only through taps (at a screen point, or
+// on a world object through the main camera). The lose screen and the screens after a win it leaves to
+// the screens' player.
 //
 // Its plan for each web: the first end on the enemy that will hurt first (an armed one whose ring is
 // fuller than the walkers are near, a walker closer than the others), which the end also holds; the
@@ -29,6 +30,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/autoplay.h"
 #include "game/screens/chests_screen_references.h"
+#include "game/screens/screens_autoplay.h"
 #include "game/webfighting/character_shooting_web_fighting.h"
 #include "game/webfighting/config_web_fighting.h"
 #include "game/webfighting/enemies_tips_manager.h"
@@ -279,20 +281,18 @@ Verdict fight(silk::World& world, Autoplay& player) {
         return Verdict::Failed;
     }
 
-    // The end of the level.
-    const WinLoseManagerWebFighting* flow = world.findObjectOfType<WinLoseManagerWebFighting>();
-    if (flow) {
+    // The end of the level: the screens after it are the screens' player's.
+    if (const WinLoseManagerWebFighting* flow = world.findObjectOfType<WinLoseManagerWebFighting>()) {
         const silk::GameObject* win = flow->_winScreen.get();
         const auto* refs = win ? win->getComponent<ChestsScreenReferences>() : nullptr;
-        if (shown(win) || (refs && shown(refs->chestsScreen))) {
-            silk::log::info("autoplay: ", name, " won: the ", shown(win) ? "win" : "chests", " screen is up");
-            return Verdict::Done;
-        }
-        if (shown(flow->_loseScreen)) {
-            player.fail(name + " was lost at point " + std::to_string(memory.point + 1));
-            return Verdict::Failed;
-        }
+        const bool won = shown(win) || (refs && shown(refs->chestsScreen));
+        const bool lost = shown(flow->_loseScreen);
+        if ((won || lost) && !memory.announcedEnd)
+            silk::log::info("autoplay: ", name, won ? " won: the " : " lost at point ", won ? (shown(win) ? "win" : "chests") : "",
+                            won ? " screen is up" : std::to_string(memory.point + 1));
+        memory.announcedEnd = won || lost;
     }
+    if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
 
     CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
     silk::CameraComponent* camera = silk::RenderSystem::of(world).mainCamera();
