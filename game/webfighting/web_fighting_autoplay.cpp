@@ -47,8 +47,9 @@ using silk::Vector3;
 using Verdict = Autoplay::Verdict;
 
 // What a player learns of the game's rhythm.
-constexpr double kShotLeavesHand = 0.8;    // from the tap to the end leaving the hand
-constexpr double kShotGiveUp = 1.2;        // a tap that has not made the hero shoot by then was not taken
+// A shot leaves the hand 0.8 s after its tap, so a tap that has not made the hero shoot by this time
+// was not taken.
+constexpr double kShotGiveUp = 1.2;
 constexpr double kSecondEndActs = 1.15;    // from the tap to the web tying what its ends hit
 constexpr double kWebHolds = 5.5;          // a caught enemy breaks free about this long after the web
 constexpr double kRingFills = 3.0;         // an armed enemy's ring, empty to full
@@ -249,7 +250,7 @@ bool screenBlockedBy(const Eyes& eyes, Vector3 at, const Sight& e) {
 
 // A patch of ground next to `a`, clear of it both from the hand and from the camera.
 bool tieToGround(Autoplay& player, const Eyes& eyes, const Sight& a, Vector3 hand, const std::vector<Sight>& all) {
-    const float in = a.feet.x > 0 ? -1.0f : 1.0f;  // towards the middle of the lane
+    const float in = a.feet.x > hand.x ? -1.0f : 1.0f;  // towards the hero's side of the lane
     const Vector3 offsets[] = {{in * 1.3f, 0, -1.2f}, {in * 1.6f, 0, 0.2f}, {0, 0, -2.2f}, {-in * 1.3f, 0, -1.4f}};
     for (const Vector3& o : offsets) {
         const Vector3 spot = a.feet + o + Vector3{0, 0.02f, 0};
