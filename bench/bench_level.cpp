@@ -329,7 +329,7 @@ void benchHitches(const Settings& settings) {
     if (scene.empty()) scene = hitches::heaviestLevel(error);
     std::printf("\nHitches: the lobby (headless, null renderer, loads paced as in a window) while %s loads\n"
                 "behind it, held %ld frames once ready and then let in; and a frame of 50 Chinese characters never\n"
-                "drawn before.\n",
+                "drawn before. Milliseconds of the main thread's processor time unless the wall clock is named.\n",
                 scene.empty() ? "?" : scene.c_str(), 30L);
     // A single frame is at the mercy of whatever else the machine does: the run is repeated and the
     // middle one (by its longest frame) reported.
@@ -347,17 +347,20 @@ void benchHitches(const Settings& settings) {
         std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.maxFrameMs < b.maxFrameMs; });
         load = runs[runs.size() / 2];
         std::printf("  lobby frames: %ld (ready after %ld); first %.2f ms, longest after it %.2f ms, longest %.2f ms\n"
-                    "  (frame %ld); the switch frame %.2f ms; the middle of %d runs (longest frames %.2f to %.2f ms)\n",
+                    "  (frame %ld; %.2f ms by the wall clock); the switch frame %.2f ms; the middle of %d runs\n"
+                    "  (longest frames %.2f to %.2f ms)\n",
                     load.lobbyFrames, load.framesToReady, load.firstFrameMs, load.maxLaterFrameMs, load.maxFrameMs,
-                    load.maxFrameIndex, load.switchFrameMs, kLoadRuns, runs.front().maxFrameMs, runs.back().maxFrameMs);
+                    load.maxFrameIndex, load.maxFrameWallMs, load.switchFrameMs, kLoadRuns, runs.front().maxFrameMs,
+                    runs.back().maxFrameMs);
     } else {
         std::printf("  background load: skipped: %s\n", load.note);
     }
     hitches::GlyphResult glyphs = inChild<hitches::GlyphResult>("glyphs", settings, [](const std::string&) { return hitches::measureNewGlyphs(); });
     if (glyphs.ran)
-        std::printf("  new glyphs on the %s renderer: median %.2f ms, longest %.2f ms of %d frames; the same text\n"
-                    "  again %.2f ms; %.1f KiB of atlas uploaded in the middle new-glyph frame\n",
-                    glyphs.backend, glyphs.medianMs, glyphs.maxMs, glyphs.trials, glyphs.repeatMs, glyphs.uploadedKib);
+        std::printf("  new glyphs on the %s renderer: median %.2f ms (%.2f ms by the wall clock), longest %.2f ms of\n"
+                    "  %d frames; the same text again %.2f ms; %.1f KiB of atlas uploaded in the middle new-glyph frame\n",
+                    glyphs.backend, glyphs.medianMs, glyphs.medianWallMs, glyphs.maxMs, glyphs.trials, glyphs.repeatMs,
+                    glyphs.uploadedKib);
     else std::printf("  new glyphs: skipped: %s\n", glyphs.note);
     std::printf("\n");
     if (load.ran) std::printf("load_max_frame_ms: %.2f\n", load.maxFrameMs);

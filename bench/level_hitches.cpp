@@ -1,6 +1,8 @@
 #include "bench/level_hitches.h"
 
 #include <algorithm>
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +32,13 @@ namespace {
 template <size_t N> void copyText(char (&to)[N], const std::string& from) { std::snprintf(to, N, "%s", from.c_str()); }
 
 double msSince(Wall::time_point t) { return std::chrono::duration<double, std::milli>(Wall::now() - t).count(); }
+
+// Processor time of the calling thread, in milliseconds.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The level list, from the template the lobby and the win screens share.
 std::vector<std::string> levelList(std::string& error) {
@@ -62,10 +71,11 @@ public:
         Scene* active = world_.activeScene();
         inLobby_ = active && active->name() == "Lobby";
         start_ = Wall::now();
+        startCpu_ = threadMs();
     }
 
     void frameEnd() override {
-        const double ms = msSince(start_);
+        const double ms = threadMs() - startCpu_, wallMs = msSince(start_);
         Scene* active = world_.activeScene();
         if (active && active->name() == scene_) {
             if (inLobby_) r_.switchFrameMs = ms;
@@ -81,6 +91,7 @@ public:
             r_.maxFrameMs = ms;
             r_.maxFrameIndex = r_.lobbyFrames;
         }
+        r_.maxFrameWallMs = std::max(r_.maxFrameWallMs, wallMs);
         const SceneLoad* load = nullptr;
         for (const auto& l : world_.sceneLoads())
             if (l->sceneName() == scene_) load = l.get();
@@ -105,6 +116,7 @@ private:
     LoadResult& r_;
     bool inLobby_ = false;
     Wall::time_point start_;
+    double startCpu_ = 0;
 };
 
 }  // namespace
@@ -181,22 +193,25 @@ GlyphResult measureNewGlyphs() {
     TextStyle style;
     style.size = 40;
     const Rect box{20, 20, kWidth - 40.0f, kHeight - 40.0f};
+    double wallMs = 0;
     auto drawFrame = [&](const std::string& text) {
         Wall::time_point t = Wall::now();
+        const double cpu = threadMs();
         Frame& f = renderer->beginFrame();
         f.camera.clear = ClearMode::Color;
         f.uiText(text, box, style);
         renderer->endFrame();
         // The driver may only queue the upload; the frame is not over until it has been done.
         if (gl) gl::Finish();
-        return msSince(t);
+        wallMs = msSince(t);
+        return threadMs() - cpu;
     };
     drawFrame("Level 1  0123456789");  // the font opened, a first atlas upload, shaders warm
     drawFrame("Level 1  0123456789");
 
     // Common characters from the start of the CJK block, 50 fresh ones per trial.
     constexpr int kTrials = 15, kPerFrame = 50;
-    std::vector<double> times, uploads;
+    std::vector<double> times, walls, uploads;
     double repeat = 0;
     for (int t = 0; t < kTrials; ++t) {
         std::string text;
@@ -208,6 +223,7 @@ GlyphResult measureNewGlyphs() {
         }
         uint64_t before = renderer->uploadedTextureBytes();
         times.push_back(drawFrame(text));
+        walls.push_back(wallMs);
         uploads.push_back(double(renderer->uploadedTextureBytes() - before));
         repeat += drawFrame(text);
     }
@@ -216,6 +232,8 @@ GlyphResult measureNewGlyphs() {
     result.trials = kTrials;
     result.medianMs = sorted[sorted.size() / 2];
     result.maxMs = sorted.back();
+    std::sort(walls.begin(), walls.end());
+    result.medianWallMs = walls[walls.size() / 2];
     result.repeatMs = repeat / kTrials;
     std::sort(uploads.begin(), uploads.end());
     result.uploadedKib = uploads[uploads.size() / 2] / 1024.0;

@@ -1,7 +1,8 @@
 #pragma once
 // Single frames that stall: the lobby while the next level loads behind it, and a frame of text that
 // meets glyphs for the first time. Each runs in a child process of its own (bench_level.cpp), so the
-// results are plain data.
+// results are plain data. Frames are timed on the main thread's own clock (the processor time it was
+// given), so other work on a shared machine does not pass for a stall; wall-clock figures come beside.
 
 #include <string>
 
@@ -19,6 +20,7 @@ struct LoadResult {
     double maxFrameMs = 0;      // the longest lobby frame, the first one included
     double maxLaterFrameMs = 0; // the longest lobby frame after the first
     long maxFrameIndex = 0;     // which lobby frame (from 1) was the longest
+    double maxFrameWallMs = 0;  // the longest lobby frame by the wall clock
     double switchFrameMs = 0;   // the frame at whose end the level replaced the lobby
 };
 LoadResult measureLoad(const std::string& scene, const std::string& dataDir);
@@ -35,6 +37,7 @@ struct GlyphResult {
     int trials = 0;
     double medianMs = 0;        // the headline: the middle trial
     double maxMs = 0;
+    double medianWallMs = 0;    // the middle trial by the wall clock (the GL rasteriser's threads too)
     double repeatMs = 0;        // the same characters drawn again (all in the atlas): the base cost
     double uploadedKib = 0;     // atlas bytes sent to the backend in the middle new-glyph frame
 };
