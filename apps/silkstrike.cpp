@@ -3,6 +3,7 @@
 
 #include "engine/app/app.h"
 #include "game/core/autoplay.h"
+#include "game/core/boot_state.h"
 
 int main(int argc, char** argv) {
     silk::AppOptions options;
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     }
     silk::GameHooks hooks;
     hooks.firstScene = "Splash";
-    hooks.autoplay = [](silk::App& app) { return Autoplay::instance().step(app); };
+    hooks.bootState = [](silk::App& app) { return prepareBootState(app.world(), app.options().scene); };
+    hooks.autoplay = [](silk::App& app) { return Autoplay::instance().step(app.world(), app.autoplay().commands()); };
     silk::App app(options, hooks);
     return app.run();
 }

@@ -250,7 +250,7 @@ Result benchLevel(const Kind& kind, const Settings& settings, const std::string&
     // running on its own until the meter has enough frames.
     hooks.autoplay = [&](App& app) {
         if (!meter || !meter->playerWanted()) return AutoplayStep::Continue;
-        AutoplayStep step = Autoplay::instance().step(app);
+        AutoplayStep step = Autoplay::instance().step(app.world(), app.autoplay().commands());
         if (step != AutoplayStep::Continue) meter->playerFinished(step == AutoplayStep::Failed);
         return AutoplayStep::Continue;
     };

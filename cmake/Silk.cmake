@@ -66,3 +66,10 @@ function(silk_bench area)
     silk_link_whole(bench-${area} ${B_LIBS})
     target_link_libraries(bench-${area} PRIVATE benchmark::benchmark silk_options)
 endfunction()
+
+# GCC's "undefined" leaves out float-to-integer conversions that overflow; numbers from scripts, saves
+# and scene files reach such conversions, so the sanitizer build checks them too.
+if(SILK_SANITIZE)
+    target_compile_options(silk_options INTERFACE -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+    target_link_options(silk_options INTERFACE -fsanitize=float-cast-overflow)
+endif()

@@ -73,23 +73,6 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
     return true;
 }
 
-namespace {
-
-// Script and autoplay fingers go through the same input queue as the mouse and touch screen.
-class InputPointer final : public PointerSink {
-public:
-    explicit InputPointer(Input& input) : input_(input) {}
-    void press(int finger, Vector2 p) override { input_.pointerDown(finger, p); }
-    void move(int finger, Vector2 p) override { input_.pointerMove(finger, p); }
-    void release(int finger) override { input_.pointerUp(finger); }
-    Vector2 screenSize() const override { return input_.screenSize(); }
-
-private:
-    Input& input_;
-};
-
-}  // namespace
-
 App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
@@ -98,11 +81,10 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     world_->setSceneSource(std::make_unique<FileSceneSource>());
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
     installSystems(*world_, platform_.get());
-    pointer_ = std::make_unique<InputPointer>(Input::of(*world_));
-    script_ = std::make_unique<ScriptRunner>(*world_, *pointer_);
-    platform_->addScriptCommands(*script_);
-    addRenderCommands(*script_);
-    addUiScriptCommands(*script_);
+    script_ = std::make_unique<ScriptRunner>(*world_);
+    autoplay_ = std::make_unique<AutoplayRunner>(*world_);
+    addScriptCommands(*script_);
+    addScriptCommands(autoplay_->commands());
     world_->sceneLoaded.addPermanentListener([](Scene& s) { log::info("scene loaded: ", s.name()); });
     // A scene the game switches to but cannot have would leave the player in front of an empty screen
     // (or the last one) for good; end the run instead, as an error.
@@ -113,7 +95,14 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     });
 }
 
+void App::addScriptCommands(ScriptRunner& runner) {
+    platform_->addScriptCommands(runner);
+    addRenderCommands(runner);
+    addUiScriptCommands(runner);
+}
+
 App::~App() {
+    autoplay_.reset();
     script_.reset();
     platform_.reset();
     // The world's renderer frees its GL objects while the window's context still exists.
@@ -195,7 +184,14 @@ int App::run() {
             return 1;
         }
     }
+    // A later scene starts as it is after boot.
+    const bool pastBoot = !options_.scene.empty() && options_.scene != hooks_.firstScene;
+    if (pastBoot && hooks_.bootState && !hooks_.bootState(*this)) {
+        log::error("--scene ", options_.scene, ": cannot set up what boot leaves behind");
+        return 1;
+    }
     if (!loadFirstScene()) return 1;
+    if (options_.autoplay && hooks_.autoplay) autoplay_->start([this] { return hooks_.autoplay(*this); });
     int code = !options_.screenshot.empty() ? runScreenshot() : window_ ? runWindow() : runHeadless();
     return sceneLoadFailed_ ? 1 : code;
 }
@@ -205,23 +201,14 @@ int App::runHeadless() {
     const bool scripted = !options_.script.empty();
     const double limit = options_.autoplay ? 30 * 60.0 : (scripted ? 24 * 3600.0 : 10.0);
     long frames = 0;
-    bool autoplayDone = !options_.autoplay || !hooks_.autoplay;
-    bool autoplayFailed = false;
+    int code = 0;
     while (true) {
-        script_->beforeFrame();
-        if (script_->failed()) return 1;
-        if (!autoplayDone && script_->idle()) {
-            AutoplayStep step = hooks_.autoplay(*this);
-            autoplayDone = step != AutoplayStep::Continue;
-            autoplayFailed = step == AutoplayStep::Failed;
-            if (autoplayFailed) break;
-        }
+        if (!prepareFrame(code)) return code;
         world_->frame(kHeadlessFrame);
         ++frames;
         if (world_->quitRequested()) break;
         if (options_.frames >= 0 && frames >= options_.frames) break;
-        if (scripted && script_->idle() && autoplayDone) break;
-        if (!scripted && options_.autoplay && autoplayDone && script_->idle()) break;
+        if (scriptAndPlayerDone()) break;
         if (world_->clock().unscaledTime >= limit) {
             if (options_.autoplay) {
                 log::error("autoplay did not finish within ", limit, " s of game time");
@@ -231,20 +218,23 @@ int App::runHeadless() {
         }
     }
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
-    return script_->failed() || autoplayFailed ? 1 : 0;
+    return 0;
 }
 
-// Script and autoplay before a frame of the window and screenshot loops: false when the run must end
-// (the exit code set).
-bool App::prepareFrame(AutoplayState& play, int& code) {
+// The script and the player before a frame, each on its own timeline: false when the run must end (the
+// exit code set).
+bool App::prepareFrame(int& code) {
     script_->beforeFrame();
     if (script_->failed()) return code = 1, false;
-    if (!play.done && script_->idle()) {
-        AutoplayStep step = hooks_.autoplay(*this);
-        play.done = step != AutoplayStep::Continue;
-        if (step == AutoplayStep::Failed) return code = 1, false;
-    }
+    autoplay_->beforeFrame();
+    if (autoplay_->failed()) return code = 1, false;
     return true;
+}
+
+bool App::scriptAndPlayerDone() const {
+    const bool scripted = !options_.script.empty();
+    if (!scripted && !options_.autoplay) return false;
+    return (!scripted || script_->idle()) && !autoplay_->running();
 }
 
 int App::runScreenshot() {
@@ -252,10 +242,9 @@ int App::runScreenshot() {
     const long frames = std::lround(kScreenshotAfter / kHeadlessFrame);
     RenderSystem& rs = RenderSystem::of(*world_);
     bool written = false;
-    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
     int code = 0;
     for (long i = 0; i < frames; ++i) {
-        if (!prepareFrame(play, code)) return code;
+        if (!prepareFrame(code)) return code;
         bool last = i == frames - 1 || world_->quitRequested();
         if (last) rs.requestScreenshot(options_.screenshot, [&written](bool ok) { written = ok; });
         world_->frame(kHeadlessFrame);
@@ -272,32 +261,39 @@ int App::runWindow() {
     // On a phone the app may be stopped right after this; the pause (and the save it triggers) must
     // happen inside the notification.
     window_->setBackgroundHandler([&events](bool background) { events.setAway(background); });
-    const bool scripted = !options_.script.empty();
-    AutoplayState play{!options_.autoplay || !hooks_.autoplay};
     std::vector<WindowEvent> pending;
     FrameClock clock;
+    FramePacer pacer(displayRefreshRate(*window_));
+    log::info("window: frames paced to ", pacer.refreshRate(), " Hz");
     long frames = 0;
     int code = 0;
     while (true) {
+        // Before the events are read, so what they say reaches the frame without a sleep in between.
+        pacer.wait();
         // Typed text reaches the game only while an input field is being edited.
         window_->setTextInput(ui::UiSystem::of(*world_).editing());
         window_->pump(pending);
-        for (const WindowEvent& e : pending) events.apply(e);
+        for (const WindowEvent& e : pending) {
+            events.apply(e);
+            // A window moved or restored may be on another display.
+            if (e.type == WindowEvent::Type::Resized || e.type == WindowEvent::Type::Restored)
+                pacer.setRefreshRate(displayRefreshRate(*window_));
+        }
         if (world_->quitRequested()) break;
         if (events.away()) {
             // Nothing runs while the app is away; the first frame back is not one long frame.
             SDL_Delay(50);
             clock.reset();
+            pacer.reset();
             continue;
         }
-        if (!prepareFrame(play, code)) break;
+        if (!prepareFrame(code)) break;
         world_->frame(clock.tick());
         window_->swap();
         ++frames;
         if (world_->quitRequested()) break;
         if (options_.frames >= 0 && frames >= options_.frames) break;
-        if (scripted && script_->idle() && play.done) break;
-        if (!scripted && options_.autoplay && play.done && script_->idle()) break;
+        if (scriptAndPlayerDone()) break;
     }
     window_->setBackgroundHandler({});
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");

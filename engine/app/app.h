@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/autoplay_runner.h"
 #include "engine/app/platform_services.h"
 #include "engine/app/script_runner.h"
 #include "engine/core/world.h"
@@ -32,15 +33,18 @@ struct AppOptions {
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 const char* appUsage();
 
-enum class AutoplayStep { Continue, Done, Failed };
-
 // What the game plugs into the app.
 struct GameHooks {
     std::string firstScene;
     // After the world and the engine systems exist, before the first scene loads.
     std::function<void(class App&)> setup;
-    // Before each frame while --autoplay is on: the built-in player looks at the world and queues
-    // script commands. Done or Failed ends the run (Failed with a non-zero exit code).
+    // --scene with another scene than the first: what boot leaves for the rest of the run (the state
+    // read from the save, the objects that live for the whole run), made before that scene loads.
+    // False ends the run with an error.
+    std::function<bool(class App&)> bootState;
+    // While --autoplay is on, whenever the player's own commands are done: the built-in player looks at
+    // the world and queues more on `App::autoplay().commands()`. Done ends its part of the run, Failed
+    // the whole run with a non-zero exit code.
     std::function<AutoplayStep(class App&)> autoplay;
 };
 
@@ -53,7 +57,9 @@ public:
     int run();
 
     World& world() { return *world_; }
+    // The --script file's commands, and the built-in player's, each on a timeline of its own.
     ScriptRunner& script() { return *script_; }
+    AutoplayRunner& autoplay() { return *autoplay_; }
     PlatformServices& platform() { return *platform_; }
     const AppOptions& options() const { return options_; }
     // A frame-loop service that lives as long as the app (renderers, input, the Android side).
@@ -74,16 +80,18 @@ private:
     int runHeadless();
     int runWindow();
     int runScreenshot();
-    struct AutoplayState {
-        bool done = true;
-    };
-    bool prepareFrame(AutoplayState& play, int& code);
+    // Runs the script's and the player's commands due before a frame; false (with `code`) when the run
+    // must end.
+    bool prepareFrame(int& code);
+    // A run with a script or the player ends once both are through.
+    bool scriptAndPlayerDone() const;
+    void addScriptCommands(ScriptRunner& runner);
 
     AppOptions options_;
     GameHooks hooks_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<PointerSink> pointer_;
     std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<AutoplayRunner> autoplay_;
     std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
     std::unique_ptr<Window> window_;

@@ -1,18 +1,23 @@
 #include "engine/app/script_runner.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/data/dump.h"
 #include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/platform/files.h"
 
 namespace silk {
 
-ScriptRunner::ScriptRunner(World& world, PointerSink& pointer) : world_(world), pointer_(pointer) { addBuiltins(); }
+ScriptRunner::ScriptRunner(World& world, std::string origin) : world_(world), origin_(std::move(origin)) {
+    addBuiltins();
+}
 
 void ScriptRunner::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
@@ -77,86 +82,135 @@ bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
     return load(ss.str(), path, error);
 }
 
-bool ScriptRunner::push(const std::string& line, std::string& error) { return load(line, "autoplay", error); }
+bool ScriptRunner::push(const std::string& line, std::string& error) { return load(line, origin_, error); }
 
 Vector2 ScriptRunner::toPixels(Vector2 canvas) const {
-    Vector2 size = pointer_.screenSize();
+    Vector2 size = Input::of(world_).screenSize();
     return {canvas.x * size.x / kCanvasWidth, canvas.y * size.y / kCanvasHeight};
 }
 
-ScriptRunner::Action ScriptRunner::action(Action::Kind kind) {
+Vector2 ScriptRunner::toCanvas(Vector2 pixels) const {
+    Vector2 size = Input::of(world_).screenSize();
+    return {pixels.x * kCanvasWidth / size.x, pixels.y * kCanvasHeight / size.y};
+}
+
+// --- Queueing ----------------------------------------------------------------------------------
+
+void ScriptRunner::queueInput(std::function<void(ScriptedInput&)> fn) {
     Action a;
-    a.kind = kind;
-    return a;
+    a.kind = Action::Input;
+    a.input = std::move(fn);
+    actions_.push_back(std::move(a));
 }
 
 void ScriptRunner::queuePress(int finger, Vector2 canvas) {
-    Action a = action(Action::Press);
-    a.finger = finger;
-    a.canvas = canvas;
-    actions_.push_back(std::move(a));
+    queueInput([this, finger, canvas](ScriptedInput& s) {
+        Vector2 p = toPixels(canvas);
+        s.press(p.x, p.y, finger);
+    });
 }
+
 void ScriptRunner::queueMove(int finger, Vector2 canvas) {
-    Action a = action(Action::Move);
-    a.finger = finger;
-    a.canvas = canvas;
-    actions_.push_back(std::move(a));
+    queueInput([this, finger, canvas](ScriptedInput& s) {
+        Vector2 p = toPixels(canvas);
+        s.move(p.x, p.y, finger);
+    });
 }
+
 void ScriptRunner::queueRelease(int finger) {
-    Action a = action(Action::Release);
-    a.finger = finger;
-    actions_.push_back(std::move(a));
+    queueInput([finger](ScriptedInput& s) { s.release(finger); });
 }
+
+void ScriptRunner::queueTap(Vector2 canvas) {
+    queueInput([this, canvas](ScriptedInput& s) {
+        Vector2 p = toPixels(canvas);
+        s.tap(p.x, p.y);
+    });
+}
+
+void ScriptRunner::queueDrag(Vector2 from, Vector2 to, float seconds) {
+    queueInput([this, from, to, seconds](ScriptedInput& s) { s.drag(toPixels(from), toPixels(to), seconds); });
+}
+
 void ScriptRunner::queueFrames(int frames) {
-    Action a = action(Action::Frames);
+    Action a;
+    a.kind = Action::Frames;
     a.frames = frames;
     actions_.push_back(std::move(a));
 }
+
 void ScriptRunner::queueSeconds(float seconds) {
-    Action a = action(Action::Seconds);
+    Action a;
+    a.kind = Action::Seconds;
     a.seconds = seconds;
     actions_.push_back(std::move(a));
 }
+
 void ScriptRunner::queueCall(std::function<bool(std::string&)> fn) {
-    Action a = action(Action::Call);
+    Action a;
+    a.kind = Action::Call;
     a.call = std::move(fn);
     actions_.push_back(std::move(a));
 }
 
-void ScriptRunner::queueTap(Vector2 canvas) {
-    queuePress(0, canvas);
-    queueFrames(1);
-    queueRelease(0);
-}
+// --- Arguments ---------------------------------------------------------------------------------
 
-void ScriptRunner::queueDrag(Vector2 from, Vector2 to, float seconds) {
-    queuePress(0, from);
-    queueFrames(1);
-    // One move a frame at the headless frame rate; the exact count matters less than reaching `to`.
-    int steps = std::max(1, static_cast<int>(seconds * 60.0f));
-    for (int i = 1; i <= steps; ++i) {
-        queueMove(0, Vector2::lerp(from, to, static_cast<float>(i) / steps));
-        queueFrames(1);
-    }
-    queueRelease(0);
-}
+namespace {
 
-bool ScriptRunner::number(const std::string& text, float& out, std::string& error) {
+// "nan", "inf" and numbers past a float's range parse, but no command has a use for them.
+bool finiteNumber(const std::string& text, double& out, std::string& error) {
     char* end = nullptr;
     errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno == ERANGE) {
-        error = "\"" + text + "\" is not a number";
-        return false;
-    }
+    out = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') return error = "\"" + text + "\" is not a number", false;
+    if (errno == ERANGE || !std::isfinite(out) || std::fabs(out) > std::numeric_limits<float>::max())
+        return error = "\"" + text + "\" is not a finite number", false;
+    return true;
+}
+
+}  // namespace
+
+bool ScriptRunner::number(const std::string& text, float& out, std::string& error) {
+    double v;
+    if (!finiteNumber(text, v, error)) return false;
     out = static_cast<float>(v);
     return true;
 }
 
+bool ScriptRunner::number(const std::string& text, float low, float high, float& out, std::string& error) {
+    if (!number(text, out, error)) return false;
+    if (out < low || out > high) {
+        std::ostringstream s;
+        s << text << " is out of range (" << low << " to " << high << ")";
+        return error = s.str(), false;
+    }
+    return true;
+}
+
+bool ScriptRunner::wholeNumber(const std::string& text, long low, long high, long& out, std::string& error) {
+    double v;
+    if (!finiteNumber(text, v, error)) return false;
+    // The range first: converting a number beyond a long's range is undefined.
+    if (v < static_cast<double>(low) || v > static_cast<double>(high) || v != std::floor(v))
+        return error = text + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high), false;
+    out = static_cast<long>(v);
+    return true;
+}
+
+bool ScriptRunner::canvasPoint(const Args& args, size_t i, Vector2& out, std::string& error) {
+    return number(args[i], 0, kCanvasWidth, out.x, error) && number(args[i + 1], 0, kCanvasHeight, out.y, error);
+}
+
+// --- Running -----------------------------------------------------------------------------------
+
 bool ScriptRunner::waiting() const { return framesLeft_ > 0 || resumeAt_ >= 0; }
 
-void ScriptRunner::fail(const Line& line, const std::string& message) {
-    error_ = line.file + ":" + std::to_string(line.number) + ": " + message;
+bool ScriptRunner::inputPlayed() const { return inputMark_ == 0 || Input::of(world_).script().played(inputMark_); }
+
+bool ScriptRunner::idle() const { return lines_.empty() && actions_.empty() && !waiting() && inputPlayed(); }
+
+void ScriptRunner::fail(const std::string& message) {
+    error_ = current_.file + ":" + std::to_string(current_.number) + ": " + message;
     log::error("script: ", error_);
     lines_.clear();
     actions_.clear();
@@ -172,14 +226,25 @@ void ScriptRunner::beforeFrame() {
         resumeAt_ = -1;
     }
     while (!failed()) {
+        // Input hands on without waiting, in order; everything else waits until it has reached the game.
+        if (!actions_.empty() && actions_.front().kind == Action::Input) {
+            Action a = std::move(actions_.front());
+            actions_.pop_front();
+            ScriptedInput& fingers = Input::of(world_).script();
+            uint64_t before = fingers.queued();
+            a.input(fingers);
+            if (fingers.queued() != before) inputMark_ = fingers.queued();
+            continue;
+        }
+        if (!inputPlayed()) return;
         if (actions_.empty()) {
             if (lines_.empty()) return;
-            Line line = std::move(lines_.front());
+            current_ = std::move(lines_.front());
             lines_.pop_front();
             std::string error;
-            Args args(line.args.begin() + 1, line.args.end());
-            if (!commands_.at(line.args[0])(*this, args, error)) {
-                fail(line, line.args[0] + ": " + error);
+            Args args(current_.args.begin() + 1, current_.args.end());
+            if (!commands_.at(current_.args[0])(*this, args, error)) {
+                fail(current_.args[0] + ": " + error);
                 return;
             }
             continue;
@@ -187,9 +252,7 @@ void ScriptRunner::beforeFrame() {
         Action a = std::move(actions_.front());
         actions_.pop_front();
         switch (a.kind) {
-            case Action::Press: pointer_.press(a.finger, toPixels(a.canvas)); break;
-            case Action::Move: pointer_.move(a.finger, toPixels(a.canvas)); break;
-            case Action::Release: pointer_.release(a.finger); break;
+            case Action::Input: break;  // handed on above
             case Action::Frames:
                 framesLeft_ = a.frames;
                 if (framesLeft_ > 0) return;
@@ -201,10 +264,7 @@ void ScriptRunner::beforeFrame() {
             case Action::Call: {
                 std::string error;
                 if (!a.call(error)) {
-                    error_ = error;
-                    log::error("script: ", error);
-                    lines_.clear();
-                    actions_.clear();
+                    fail(error);
                     return;
                 }
                 break;
@@ -212,6 +272,8 @@ void ScriptRunner::beforeFrame() {
         }
     }
 }
+
+// --- The built-in commands ---------------------------------------------------------------------
 
 void ScriptRunner::addBuiltins() {
     auto needArgs = [](const Args& a, size_t n, std::string& error) {
@@ -221,32 +283,28 @@ void ScriptRunner::addBuiltins() {
         }
         return true;
     };
-    auto point = [](const Args& a, size_t i, Vector2& out, std::string& error) {
-        return number(a[i], out.x, error) && number(a[i + 1], out.y, error);
-    };
-    addCommand("wait", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
+    const auto maxSeconds = static_cast<float>(kMaxSeconds);
+    addCommand("wait", [needArgs, maxSeconds](ScriptRunner& r, const Args& a, std::string& e) {
         float s;
-        if (!needArgs(a, 1, e) || !number(a[0], s, e)) return false;
-        if (s < 0) return e = "a wait cannot be negative", false;
+        if (!needArgs(a, 1, e) || !number(a[0], 0, maxSeconds, s, e)) return false;
         r.queueSeconds(s);
         return true;
     });
     addCommand("frames", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
-        float n;
-        if (!needArgs(a, 1, e) || !number(a[0], n, e)) return false;
-        if (n < 0 || n != static_cast<int>(n)) return e = "frames takes a whole number", false;
+        long n;
+        if (!needArgs(a, 1, e) || !wholeNumber(a[0], 0, kMaxFrames, n, e)) return false;
         r.queueFrames(static_cast<int>(n));
         return true;
     });
-    addCommand("press", [needArgs, point](ScriptRunner& r, const Args& a, std::string& e) {
+    addCommand("press", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
         Vector2 p;
-        if (!needArgs(a, 2, e) || !point(a, 0, p, e)) return false;
+        if (!needArgs(a, 2, e) || !canvasPoint(a, 0, p, e)) return false;
         r.queuePress(0, p);
         return true;
     });
-    addCommand("move", [needArgs, point](ScriptRunner& r, const Args& a, std::string& e) {
+    addCommand("move", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
         Vector2 p;
-        if (!needArgs(a, 2, e) || !point(a, 0, p, e)) return false;
+        if (!needArgs(a, 2, e) || !canvasPoint(a, 0, p, e)) return false;
         r.queueMove(0, p);
         return true;
     });
@@ -255,39 +313,33 @@ void ScriptRunner::addBuiltins() {
         r.queueRelease(0);
         return true;
     });
-    addCommand("tap", [needArgs, point](ScriptRunner& r, const Args& a, std::string& e) {
+    addCommand("tap", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
         Vector2 p;
-        if (!needArgs(a, 2, e) || !point(a, 0, p, e)) return false;
+        if (!needArgs(a, 2, e) || !canvasPoint(a, 0, p, e)) return false;
         r.queueTap(p);
         return true;
     });
-    addCommand("drag", [needArgs, point](ScriptRunner& r, const Args& a, std::string& e) {
+    addCommand("drag", [needArgs, maxSeconds](ScriptRunner& r, const Args& a, std::string& e) {
         Vector2 from, to;
         float s;
-        if (!needArgs(a, 5, e) || !point(a, 0, from, e) || !point(a, 2, to, e) || !number(a[4], s, e)) return false;
+        if (!needArgs(a, 5, e) || !canvasPoint(a, 0, from, e) || !canvasPoint(a, 2, to, e) ||
+            !number(a[4], 0, maxSeconds, s, e))
+            return false;
         r.queueDrag(from, to, s);
         return true;
     });
     addCommand("touches", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
-        float n;
-        if (!needArgs(a, 1, e) || !number(a[0], n, e)) return false;
-        if (n < 0 || n > 10 || n != static_cast<int>(n)) return e = "touches takes 0 to 10", false;
-        int want = static_cast<int>(n);
-        // Fingers 1.. spread across the middle of the screen; finger 0 stays the script's pointer.
-        for (int f = r.heldTouches_; f > want; --f) r.queueRelease(f);
-        for (int f = r.heldTouches_ + 1; f <= want; ++f) r.queuePress(f, {kCanvasWidth * f / 11.0f, kCanvasHeight / 2});
-        r.heldTouches_ = want;
-        r.queueFrames(1);
+        long n;
+        if (!needArgs(a, 1, e) || !wholeNumber(a[0], 0, kMaxTouches, n, e)) return false;
+        r.queueInput([n](ScriptedInput& s) { s.touches(static_cast<int>(n)); });
         return true;
     });
     addCommand("joystick", [needArgs](ScriptRunner& r, const Args& a, std::string& e) {
         Vector2 d;
-        if (!needArgs(a, 2, e) || !number(a[0], d.x, e) || !number(a[1], d.y, e)) return false;
-        if (d.x < -1 || d.x > 1 || d.y < -1 || d.y > 1) return e = "deflection must lie in [-1, 1]", false;
-        r.queueCall([&r, d](std::string&) {
-            if (d.x == 0 && d.y == 0) Input::of(r.world()).clearJoystick();
-            else Input::of(r.world()).setJoystick(d);
-            return true;
+        if (!needArgs(a, 2, e) || !number(a[0], -1, 1, d.x, e) || !number(a[1], -1, 1, d.y, e)) return false;
+        r.queueInput([d](ScriptedInput& s) {
+            if (d.x == 0 && d.y == 0) s.clearJoystick();
+            else s.joystick(d.x, d.y);
         });
         return true;
     });

@@ -1,6 +1,7 @@
 #include "engine/app/ui_commands.h"
 
 #include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 
@@ -15,25 +16,14 @@ bool findUiElement(World& world, const std::string& path, Vector2& pixels, std::
     return true;
 }
 
-namespace {
-
-// Script coordinates are canvas units of the screen the script's finger lands on.
-Vector2 toCanvas(ScriptRunner& r, Vector2 pixels) {
-    Vector2 screen = r.pointer().screenSize();
-    return {pixels.x * ScriptRunner::kCanvasWidth / screen.x, pixels.y * ScriptRunner::kCanvasHeight / screen.y};
-}
-
-}  // namespace
-
 void addUiScriptCommands(ScriptRunner& runner) {
     runner.addCommand("tap-ui", [](ScriptRunner& r, const ScriptRunner::Args& a, std::string& e) {
         if (a.size() != 1) return e = "expects 1 argument (an object path)", false;
         Vector2 px;
         if (!findUiElement(r.world(), a[0], px, e)) return false;
-        r.queueTap(toCanvas(r, px));
-        // The release lands in the next frame, and with it the click: the line after a tap-ui sees
+        // The line after it runs once the release, and with it the click, has reached the game: it sees
         // what the click did (an agreement dialog it opened, a panel it closed).
-        r.queueFrames(1);
+        r.queueTap(r.toCanvas(px));
         return true;
     });
     runner.addCommand("text", [](ScriptRunner& r, const ScriptRunner::Args& a, std::string& e) {
@@ -44,20 +34,16 @@ void addUiScriptCommands(ScriptRunner& runner) {
         if (!field) return e = "\"" + a[0] + "\" has no input field", false;
         Ref<ui::InputField> ref(field);
         std::string text = a[1], path = a[0];
-        // The tap focuses the field when it comes up; the typing and Enter land in that same frame,
-        // right after it.
-        r.queueTap(toCanvas(r, px));
-        r.queueCall([&r, ref, text, path](std::string& err) {
+        r.queueCall([ref, path](std::string& err) {
             ui::InputField* f = ref.get();
             if (!f) return err = "text: the input field \"" + path + "\" is gone", false;
             f->setText("");
-            Input& in = Input::of(r.world());
-            in.typeText(text);
-            in.keyDown({input::Key::Enter});
-            in.keyUp(input::Key::Enter);
             return true;
         });
-        r.queueFrames(1);
+        // The tap focuses the field when it comes up; the typing and Enter land in that same frame,
+        // right after it.
+        r.queueTap(r.toCanvas(px));
+        r.queueInput([text](ScriptedInput& s) { s.text(text).key(input::Key::Enter); });
         r.queueCall([ref, text, path](std::string& err) {
             ui::InputField* f = ref.get();
             if (!f) return err = "text: the input field \"" + path + "\" is gone", false;

@@ -1,6 +1,9 @@
 #include "engine/app/window_loop.h"
 
 #include <algorithm>
+#include <thread>
+
+#include <SDL2/SDL.h>
 
 #include "engine/render/render_system.h"
 
@@ -59,6 +62,39 @@ float FrameClock::tick() {
     started_ = true;
     last_ = now;
     return std::clamp(dt, 0.0f, kMaxFrame);
+}
+
+FramePacer::FramePacer(double refreshHz)
+    : FramePacer(refreshHz, [] { return Clock::now(); }, [](Clock::duration d) { std::this_thread::sleep_for(d); }) {}
+
+FramePacer::FramePacer(double refreshHz, std::function<Clock::time_point()> now, std::function<void(Clock::duration)> sleep)
+    : now_(std::move(now)), sleep_(std::move(sleep)) {
+    setRefreshRate(refreshHz);
+}
+
+void FramePacer::setRefreshRate(double hz) {
+    hz_ = hz > 0 && hz <= 1000 ? hz : kDefaultRefresh;
+    period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz_));
+}
+
+void FramePacer::wait() {
+    Clock::time_point now = now_();
+    if (started_ && now < next_) {
+        sleep_(next_ - now);
+        // Counted from when it was due, so a sleep that overshoots a little does not slow the rate.
+        next_ += period_;
+        return;
+    }
+    started_ = true;
+    next_ = now + period_;
+}
+
+double displayRefreshRate(const Window& window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window.sdlWindow(), &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    int display = SDL_GetWindowDisplayIndex(window.sdlWindow());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 0;
 }
 
 }  // namespace silk

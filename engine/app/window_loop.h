@@ -4,6 +4,7 @@
 // resumes it, a new size reaches both the renderer and input, and closing the window quits.
 
 #include <chrono>
+#include <functional>
 
 #include "engine/app/window.h"
 #include "engine/core/world.h"
@@ -41,5 +42,38 @@ private:
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
 };
+
+// Holds a window's frames to the display's refresh: without vsync the loop would otherwise spin at
+// hundreds of frames a second and keep a core busy. Each frame starts no sooner than one refresh after
+// the one before; the rest is slept. A late frame starts at once, and the ones after it are not hurried
+// to catch up. With vsync the swap already waits, and there is nothing left to sleep.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr double kDefaultRefresh = 60;
+
+    explicit FramePacer(double refreshHz = kDefaultRefresh);
+    // Tests pass a clock and a sleep of their own.
+    FramePacer(double refreshHz, std::function<Clock::time_point()> now, std::function<void(Clock::duration)> sleep);
+
+    // An unknown or unlikely rate (0, negative, above 1000 Hz) counts as 60 Hz.
+    void setRefreshRate(double hz);
+    double refreshRate() const { return hz_; }
+    // Before each frame.
+    void wait();
+    // After a gap (the app away): the next frame starts at once.
+    void reset() { started_ = false; }
+
+private:
+    std::function<Clock::time_point()> now_;
+    std::function<void(Clock::duration)> sleep_;
+    double hz_ = kDefaultRefresh;
+    Clock::duration period_{};
+    Clock::time_point next_{};
+    bool started_ = false;
+};
+
+// The refresh rate of the display the window is on, in Hz; 0 when SDL does not know it.
+double displayRefreshRate(const Window& window);
 
 }  // namespace silk

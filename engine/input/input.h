@@ -91,7 +91,7 @@ public:
 
     void addSource(InputSource* source);
     void removeSource(InputSource* source);
-    // A scripted source owned by this system, made on first use.
+    // The one sequencer that tests, scripts and the built-in player press through; made on first use.
     ScriptedInput& script();
 
     // The UI layer answers "is there UI under this point?".

@@ -11,6 +11,7 @@ ScriptedInput::ScriptedInput(Input& input) : input_(input) { input_.addSource(th
 ScriptedInput::~ScriptedInput() { input_.removeSource(this); }
 
 ScriptedInput& ScriptedInput::add(Action action) {
+    action.number = ++queued_;
     actions_.push_back(std::move(action));
     return *this;
 }

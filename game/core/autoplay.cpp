@@ -1,5 +1,8 @@
 #include "game/core/autoplay.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/log.h"
 
 Autoplay& Autoplay::instance() {
@@ -7,18 +10,29 @@ Autoplay& Autoplay::instance() {
     return player;
 }
 
-void Autoplay::addScene(const std::string& scene, Driver driver) { instance().drivers_[scene] = std::move(driver); }
-
-double Autoplay::secondsInScene(const silk::App& app) const {
-    return const_cast<silk::App&>(app).world().clock().unscaledTime - sceneSince_;
+bool Autoplay::addDriver(const silk::TypeInfo& type, const std::string& typeName, Driver driver) {
+    for (const Entry& e : drivers_)
+        if (e.type == &type) {
+            silk::log::error("autoplay: a second driver for scenes with ", typeName, " is refused; there is one already");
+            return false;
+        }
+    drivers_.push_back({&type, typeName, std::move(driver)});
+    return true;
 }
 
-void Autoplay::command(silk::App& app, const std::string& line) {
+AutoplayRegistrar::AutoplayRegistrar(const silk::TypeInfo& type, const char* typeName, Autoplay::Driver driver) {
+    if (Autoplay::instance().addDriver(type, typeName, std::move(driver))) return;
+    // A program built with two drivers for one kind of scene is a mistake to fix before it runs at all.
+    std::fprintf(stderr, "autoplay: two drivers are registered for scenes with %s\n", typeName);
+    std::abort();
+}
+
+double Autoplay::secondsInScene() const { return world_ ? world_->clock().unscaledTime - sceneSince_ : 0; }
+
+void Autoplay::command(const std::string& line) {
     std::string error;
-    if (!app.script().push(line, error)) {
-        silk::log::error("autoplay: ", error);
-        failed_ = true;
-    }
+    if (!commands_) return fail("a command outside a step: " + line);
+    if (!commands_->push(line, error)) fail(error);
 }
 
 void Autoplay::fail(const std::string& why) {
@@ -26,29 +40,58 @@ void Autoplay::fail(const std::string& why) {
     failed_ = true;
 }
 
-silk::AutoplayStep Autoplay::step(silk::App& app) {
+int Autoplay::pick(const silk::World& world, const silk::Scene& scene) {
+    int found = -1;
+    for (size_t i = 0; i < drivers_.size(); ++i) {
+        const Entry& e = drivers_[i];
+        bool here = false;
+        for (const silk::Component* c : world.index(*e.type))
+            if (c->gameObject().scene() == &scene) {
+                here = true;
+                break;
+            }
+        if (!here) continue;
+        if (found >= 0) {
+            fail("scene " + scene.name() + " has both " + drivers_[found].typeName + " and " + e.typeName +
+                 "; which driver plays it is unclear");
+            return -1;
+        }
+        found = static_cast<int>(i);
+    }
+    return found;
+}
+
+silk::AutoplayStep Autoplay::step(silk::World& world, silk::ScriptRunner& commands) {
     using silk::AutoplayStep;
+    world_ = &world;
+    commands_ = &commands;
     if (failed_) return AutoplayStep::Failed;
-    silk::World& world = app.world();
-    silk::Scene* active = world.activeScene();
+    const silk::Scene* active = world.activeScene();
     std::string name = active ? active->name() : std::string();
-    if (name != scene_) {
-        scene_ = name;
+    if (active != scene_ || name != sceneName_) {
+        scene_ = active;
+        sceneName_ = name;
         sceneSince_ = world.clock().unscaledTime;
+        driver_ = -1;
         silk::log::info("autoplay: in scene ", name.empty() ? "(none)" : name);
     }
-    auto it = drivers_.find(name);
-    if (it == drivers_.end()) {
+    // Picked again while there is none: what marks the scene's kind may come a little after the scene.
+    if (driver_ < 0 && active) {
+        driver_ = pick(world, *active);
+        if (failed_) return AutoplayStep::Failed;
+        if (driver_ >= 0) silk::log::info("autoplay: ", name, " is played as a scene with ", drivers_[driver_].typeName);
+    }
+    if (driver_ < 0) {
         // Loading screens and boot scenes move on by themselves; give them time.
-        if (secondsInScene(app) > kStuckSeconds) {
-            silk::log::error("autoplay: stuck in scene ", name, " for ", kStuckSeconds, " s");
-            failed_ = true;
+        if (secondsInScene() > kStuckSeconds) {
+            fail("stuck in scene " + name + " for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                 " s with no driver for it");
             return AutoplayStep::Failed;
         }
-        command(app, "wait 0.25");
+        command("wait 0.25");
         return failed_ ? AutoplayStep::Failed : AutoplayStep::Continue;
     }
-    Verdict v = it->second(app, *this);
+    Verdict v = drivers_[driver_].driver(world, *this);
     if (failed_ || v == Verdict::Failed) {
         failed_ = true;
         return AutoplayStep::Failed;

@@ -1,33 +1,45 @@
 #pragma once
-// The built-in player of `--autoplay`. It acts only the way a person would: each scene that needs
-// doing something registers a driver that looks at the world and queues script commands (taps on UI
-// elements and the screen, waits); the app runs them through the same input path as a real finger.
+// The built-in player of `--autoplay`. It acts only the way a person would: a driver per kind of scene
+// looks at the world and queues script commands (taps on UI elements and the screen, waits), which
+// run on the player's own timeline through the same input path as a real finger.
+//
+// A driver is registered once for a component type that marks its kind of scene: a level kind's
+// configuration component, the lobby hero, a screen root, the consent panel. The player picks the
+// driver whose type the active scene contains (an index lookup, no walk of the scene) and picks again
+// when the scene changes, so a new level of a known kind needs no code here.
+//
+//   AUTOPLAY_DRIVER(CharacterLobby, playLobby);   // in a .cpp of the folder that knows the type
 
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
-#include "engine/app/app.h"
+#include "engine/app/autoplay_runner.h"
+#include "engine/core/type_info.h"
+#include "engine/core/world.h"
 
 class Autoplay {
 public:
     enum class Verdict { Continue, Done, Failed };
-    // Called whenever the script queue is empty while the scene is active. Queue commands through
+    // Called whenever the player's commands are done while its scene is active. Queue commands through
     // `command`; return Done when the run has reached what the player set out to do, Failed (after
     // `fail`) when it cannot get on.
-    using Driver = std::function<Verdict(silk::App& app, Autoplay& player)>;
+    using Driver = std::function<Verdict(silk::World& world, Autoplay& player)>;
 
+    // The game's player, with the drivers registered at start-up.
     static Autoplay& instance();
-    // Drivers register at start-up, one per scene name (a later registration replaces the earlier).
-    static void addScene(const std::string& scene, Driver driver);
 
-    // The app's autoplay hook.
-    silk::AutoplayStep step(silk::App& app);
+    // One driver per component type; a second for the same type is refused with an error (the first
+    // stays), since one of the two would silently never run.
+    bool addDriver(const silk::TypeInfo& type, const std::string& typeName, Driver driver);
 
-    // Queues one script line; a bad line ends the run with an error.
-    void command(silk::App& app, const std::string& line);
+    // The app's autoplay hook: picks the active scene's driver and lets it queue on `commands`.
+    silk::AutoplayStep step(silk::World& world, silk::ScriptRunner& commands);
+
+    // For drivers, during a step: queues one script line (a bad line ends the run with an error).
+    void command(const std::string& line);
     // Seconds the current scene has been active, for drivers that wait for something to appear.
-    double secondsInScene(const silk::App& app) const;
+    double secondsInScene() const;
     bool failed() const { return failed_; }
     // Ends the run with an error: the player could not do what the scene needs.
     void fail(const std::string& why);
@@ -36,17 +48,29 @@ public:
     static constexpr double kStuckSeconds = 180;
 
 private:
-    std::map<std::string, Driver> drivers_;
-    std::string scene_;
+    struct Entry {
+        const silk::TypeInfo* type;
+        std::string typeName;
+        Driver driver;
+    };
+    // The index of the driver for the scene's kind, or -1.
+    int pick(const silk::World& world, const silk::Scene& scene);
+
+    std::vector<Entry> drivers_;
+    silk::World* world_ = nullptr;
+    silk::ScriptRunner* commands_ = nullptr;
+    const silk::Scene* scene_ = nullptr;
+    std::string sceneName_;
+    int driver_ = -1;
     double sceneSince_ = 0;
     bool failed_ = false;
 };
 
-// Registers a driver from a .cpp: AUTOPLAY_SCENE("Lobby", [](silk::App& app, Autoplay& p) { ... });
+// Registers a driver from a .cpp at start-up; a duplicate stops the program right there.
 struct AutoplayRegistrar {
-    AutoplayRegistrar(const char* scene, Autoplay::Driver driver) { Autoplay::addScene(scene, std::move(driver)); }
+    AutoplayRegistrar(const silk::TypeInfo& type, const char* typeName, Autoplay::Driver driver);
 };
 #define AUTOPLAY_CONCAT2(a, b) a##b
 #define AUTOPLAY_CONCAT(a, b) AUTOPLAY_CONCAT2(a, b)
-#define AUTOPLAY_SCENE(scene, ...) \
-    static const AutoplayRegistrar AUTOPLAY_CONCAT(autoplayScene_, __LINE__)(scene, __VA_ARGS__)
+#define AUTOPLAY_DRIVER(Type, ...) \
+    static const AutoplayRegistrar AUTOPLAY_CONCAT(autoplayDriver_, __LINE__)(silk::TypeInfo::of<Type>(), #Type, __VA_ARGS__)

@@ -1,5 +1,4 @@
-// The built-in player in the lobby and in the placeholder level: tap the lobby once its cover is gone,
-// and call the run done once the level is on screen.
+// The built-in player in the lobby: tap once the cover is gone, then wait for the level to replace it.
 
 #include "engine/core/world.h"
 #include "game/core/autoplay.h"
@@ -11,36 +10,25 @@ namespace {
 // Far above a normal lobby visit (the level is ready within a second or two of the tap).
 constexpr double kLobbyGiveUpSeconds = 60;
 
-Autoplay::Verdict playLobby(silk::App& app, Autoplay& player) {
-    silk::World& world = app.world();
+Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
     CharacterLobby* hero = world.findObjectOfType<CharacterLobby>(true);
     if (!hero) {
         player.fail("the lobby has no CharacterLobby to tap for");
         return Autoplay::Verdict::Failed;
     }
-    if (player.secondsInScene(app) > kLobbyGiveUpSeconds) {
+    if (player.secondsInScene() > kLobbyGiveUpSeconds) {
         player.fail("the level never replaced the lobby");
         return Autoplay::Verdict::Failed;
     }
     const bool covered = world.findObjectOfType<StartLoadingScreen>() != nullptr;
     if (!hero->_isTaped && !covered) {
-        player.command(app, "tap 540 640");  // the whole screen is the tap control; below the hero
+        player.command("tap 540 640");  // the whole screen is the tap control; below the hero
         return Autoplay::Verdict::Continue;
     }
-    player.command(app, "wait 0.25");
+    player.command("wait 0.25");
     return Autoplay::Verdict::Continue;
-}
-
-// The placeholder level has nothing to play: once it has shown for a moment the road is walked.
-Autoplay::Verdict playPlaceholderLevel(silk::App& app, Autoplay& player) {
-    if (player.secondsInScene(app) < 1.0) {
-        player.command(app, "wait 0.5");
-        return Autoplay::Verdict::Continue;
-    }
-    return Autoplay::Verdict::Done;
 }
 
 }  // namespace
 
-AUTOPLAY_SCENE("Lobby", playLobby);
-AUTOPLAY_SCENE("Level1", playPlaceholderLevel);
+AUTOPLAY_DRIVER(CharacterLobby, playLobby);

@@ -1,9 +1,9 @@
-// The built-in player in the first scene: it waits for the consent panel, closes the hint or the
-// agreement panel when one is up (agreeing), ticks the agreement, waits for the remote switch to have
-// answered, and presses start, through taps on the UI only, as a person would; the desktop Android
-// side's agreement dialog, which covers the UI when it comes up, is closed with a tap on its button. A failed login is
-// simply tried again. If the real-name check comes up it is filled in with a made-up adult entry
-// whose region part "000000" belongs to no one.
+// The built-in player in scenes with the consent panel (the first scene): it waits for the panel, closes
+// the hint or the agreement panel when one is up (agreeing), ticks the agreement, waits for the remote
+// switch to have answered, and presses start, through taps on the UI only, as a person would; the
+// desktop Android side's agreement dialog, which covers the UI when it comes up, is closed with a tap on
+// its button. A failed login is simply tried again. If the real-name check comes up it is filled in with
+// a made-up adult entry whose region part "000000" belongs to no one.
 
 #include <string>
 
@@ -40,17 +40,16 @@ std::string madeUpAdultNumber(silk::id_number::Date today) {
     return first17 + silk::id_number::checkCharacter(first17);
 }
 
-Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
-    silk::World& world = app.world();
+Autoplay::Verdict firstScene(silk::World& world, Autoplay& player) {
     auto tap = [&](const silk::GameObject& o) {
-        player.command(app, "tap-ui " + o.path());
-        player.command(app, "frames 2");
+        player.command("tap-ui " + o.path());
+        player.command("frames 2");
     };
     auto tapButton = [&](const silk::ui::Button* b, const char* what) {
         if (b) tap(b->gameObject());
         else {
             silk::log::error("autoplay: no button for ", what, " in the first scene");
-            player.command(app, "wait 1");
+            player.command("wait 1");
         }
     };
 
@@ -59,8 +58,8 @@ Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
         silk::Rect close = overlay->closeControl(screen);
         float x = (close.x + close.width * 0.5f) * silk::ScriptRunner::kCanvasWidth / screen.x;
         float y = (close.y + close.height * 0.5f) * silk::ScriptRunner::kCanvasHeight / screen.y;
-        player.command(app, "tap " + std::to_string(x) + " " + std::to_string(y));
-        player.command(app, "frames 2");
+        player.command("tap " + std::to_string(x) + " " + std::to_string(y));
+        player.command("frames 2");
         return Autoplay::Verdict::Continue;
     }
 
@@ -70,10 +69,10 @@ Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
             return Autoplay::Verdict::Continue;
         }
         if (shown(rn->RealNameNode) && rn->NameField && rn->IDField) {
-            player.command(app, "text " + rn->NameField->gameObject().path() + " 测试玩家");
-            player.command(app, "text " + rn->IDField->gameObject().path() + " " +
+            player.command("text " + rn->NameField->gameObject().path() + " 测试玩家");
+            player.command("text " + rn->IDField->gameObject().path() + " " +
                                     madeUpAdultNumber(RealNameManager::today()));
-            player.command(app, "frames 2");
+            player.command("frames 2");
             tapButton(buttonFor(world, *rn, "OnConfirmBtnClicked"), "confirming the real-name entry");
             return Autoplay::Verdict::Continue;
         }
@@ -82,7 +81,7 @@ Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
     GameBegin* consent = world.findObjectOfType<GameBegin>();
     if (!consent) {
         // The splash is still up.
-        player.command(app, "wait 0.25");
+        player.command("wait 0.25");
         return Autoplay::Verdict::Continue;
     }
     if (shown(consent->Tips)) {
@@ -93,14 +92,14 @@ Autoplay::Verdict firstScene(silk::App& app, Autoplay& player) {
         tap(consent->mToggle->gameObject());
     } else if (ServerSwitch* sw = ServerSwitch::Instance.get(); sw && sw->isSequenceRunning("fetch")) {
         // Start only once the switch has decided whether the real-name check comes up.
-        player.command(app, "wait 0.25");
+        player.command("wait 0.25");
     } else {
         tapButton(buttonFor(world, *consent, "OnBeginGame"), "starting");
-        player.command(app, "wait 1");
+        player.command("wait 1");
     }
     return Autoplay::Verdict::Continue;
 }
 
 }  // namespace
 
-AUTOPLAY_SCENE("Splash", firstScene);
+AUTOPLAY_DRIVER(GameBegin, firstScene);

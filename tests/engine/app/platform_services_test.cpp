@@ -18,13 +18,6 @@ struct Answers : Component {
 };
 SILK_COMPONENT(Answers);
 
-struct Pointer final : PointerSink {
-    void press(int, Vector2) override {}
-    void move(int, Vector2) override {}
-    void release(int) override {}
-    Vector2 screenSize() const override { return {1080, 1920}; }
-};
-
 class PlatformServicesTest : public ::testing::Test {
 protected:
     PlatformServicesTest() { log::setEcho(false); }
@@ -32,8 +25,7 @@ protected:
 
     // Runs a one-line script to its end; the error, empty when it ran.
     std::string script(PlatformServices& services, const std::string& line) {
-        Pointer pointer;
-        ScriptRunner runner(world, pointer);
+        ScriptRunner runner(world);
         services.addScriptCommands(runner);
         std::string error;
         if (!runner.load(line, "test.script", error)) return error;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/components/camera_component.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "engine/render/gl/gl_context.h"
@@ -17,21 +18,24 @@
 namespace silk {
 namespace {
 
-// Records where the script's finger went, on a screen of its own size.
-struct Recorder final : PointerSink {
-    Vector2 size{540, 960};
+// Where the script's finger came down, and how often it lifted, as the game saw it.
+struct Recorder final : WorldSystem {
+    Input* input = nullptr;
     std::vector<Vector2> presses;
     int releases = 0;
-    void press(int, Vector2 p) override { presses.push_back(p); }
-    void move(int, Vector2) override {}
-    void release(int) override { ++releases; }
-    Vector2 screenSize() const override { return size; }
+    void animate(float) override {
+        if (input->pointerPressed()) presses.push_back(input->pointerPosition());
+        if (input->pointerReleased()) ++releases;
+    }
 };
 
 class RenderCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log::setEcho(false);
+        Input::of(world).setScreenSize(540, 960);
+        pointer.input = &Input::of(world);
+        world.addSystem(&pointer);
         RenderSystem::of(world).renderer().setTargetSize(540, 960);
         GameObject* cam = world.createObject("Camera");
         cam->transform().setPosition({0, 3, -10});
@@ -55,9 +59,9 @@ protected:
         return !runner.failed();
     }
 
+    Recorder pointer;  // outlives the world it is added to
     World world;
-    Recorder pointer;
-    ScriptRunner runner{world, pointer};
+    ScriptRunner runner{world};
     CameraComponent* camera = nullptr;
 };
 
@@ -76,7 +80,7 @@ TEST_F(RenderCommandsTest, TapWorldPressesWhereTheObjectProjects) {
     }
 
     // A script finger on a screen of another size lands on the same spot of it.
-    pointer.size = {1080, 1920};
+    Input::of(world).setScreenSize(1080, 1920);
     pointer.presses.clear();
     ASSERT_TRUE(run("tap-world Coin\n", error)) << error;
     Vector3 want = camera->worldToScreenPoint({-3, 0, 20});
@@ -98,7 +102,7 @@ TEST_F(RenderCommandsTest, TapWorldFailsTheScriptWhenTheObjectCannotBeTapped) {
         {"tap-world", "expects 1 argument"},
     };
     for (const Case& c : cases) {
-        ScriptRunner fresh(world, pointer);
+        ScriptRunner fresh(world);
         addRenderCommands(fresh);
         std::string error;
         ASSERT_TRUE(fresh.load(c.line, "test.script", error)) << error;

@@ -16,16 +16,6 @@
 namespace silk {
 namespace {
 
-// The script's finger goes through the input system, as in the game.
-struct InputFinger final : PointerSink {
-    explicit InputFinger(Input& in) : input(in) {}
-    void press(int f, Vector2 p) override { input.pointerDown(f, p); }
-    void move(int f, Vector2 p) override { input.pointerMove(f, p); }
-    void release(int f) override { input.pointerUp(f); }
-    Vector2 screenSize() const override { return input.screenSize(); }
-    Input& input;
-};
-
 class UiCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,8 +55,7 @@ protected:
     }
 
     World world;
-    InputFinger finger{Input::of(world)};
-    ScriptRunner runner{world, finger};
+    ScriptRunner runner{world};
     GameObject* start = nullptr;
     ui::InputField* input = nullptr;
     int clicks = 0;
@@ -104,7 +93,7 @@ TEST_F(UiCommandsTest, MissingInactiveAndWrongElementsFailTheScript) {
     start->setActive(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ScriptRunner fresh{world, finger};
+        ScriptRunner fresh{world};
         addUiScriptCommands(fresh);
         std::string error;
         ASSERT_TRUE(fresh.load(c.script, "ui.script", error)) << error;

@@ -1,5 +1,5 @@
 // What window events do to the world: input in pixels, pause and resume once each way, the screen
-// size, quitting.
+// size, quitting; and the pacing that keeps a window without vsync from spinning.
 #include "engine/app/window_loop.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +127,57 @@ TEST_F(WindowEventsTest, ResizingReachesTheRendererAndInputAndClosingQuits) {
     events.apply(event(T::Quit));
     EXPECT_TRUE(world.quitRequested());
     EXPECT_EQ(listener->quits, 1);
+}
+
+// A clock that moves only when the pacer sleeps or a frame "works".
+struct FakeTime {
+    using Clock = FramePacer::Clock;
+    Clock::time_point now{};
+    std::vector<double> sleeps;  // milliseconds
+    FramePacer pacer(double hz) {
+        return FramePacer(
+            hz, [this] { return now; },
+            [this](Clock::duration d) {
+                sleeps.push_back(std::chrono::duration<double, std::milli>(d).count());
+                now += d;
+            });
+    }
+    void work(double ms) { now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)); }
+};
+
+TEST(FramePacer, SleepsOutTheRestOfEachRefreshAndNeverHurriesAfterALateFrame) {
+    FakeTime t;
+    FramePacer pacer = t.pacer(60);
+    pacer.wait();  // the first frame starts at once
+    t.work(5);
+    pacer.wait();
+    t.work(17);
+    pacer.wait();  // the second frame overran its refresh: no sleep
+    t.work(40);
+    pacer.wait();  // a stall: the next frame starts at once ...
+    t.work(2);
+    pacer.wait();  // ... and the one after a whole refresh later, not sooner to catch up
+    ASSERT_EQ(t.sleeps.size(), 2u);
+    EXPECT_NEAR(t.sleeps[0], 1000.0 / 60 - 5, 1e-3);
+    EXPECT_NEAR(t.sleeps[1], 1000.0 / 60 - 2, 1e-3);
+}
+
+TEST(FramePacer, AnUnknownRefreshRateCountsAsSixtyHertz) {
+    for (double hz : {0.0, -1.0, 1e6}) {
+        FakeTime t;
+        FramePacer pacer = t.pacer(hz);
+        EXPECT_EQ(pacer.refreshRate(), 60) << hz;
+    }
+    FakeTime t;
+    FramePacer pacer = t.pacer(144);
+    pacer.wait();
+    pacer.wait();
+    ASSERT_EQ(t.sleeps.size(), 1u);
+    EXPECT_NEAR(t.sleeps[0], 1000.0 / 144, 1e-3);
+    // Back from the background: no sleep before the first frame.
+    pacer.reset();
+    pacer.wait();
+    EXPECT_EQ(t.sleeps.size(), 1u);
 }
 
 }  // namespace

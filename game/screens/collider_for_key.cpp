@@ -1,0 +1,3 @@
+#include "game/screens/collider_for_key.h"
+
+SILK_COMPONENT(ColliderForKey);

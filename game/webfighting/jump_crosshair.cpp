@@ -1,0 +1,3 @@
+#include "game/webfighting/jump_crosshair.h"
+
+SILK_COMPONENT(JumpCrosshair);
