@@ -14,6 +14,8 @@
 #include "game/flying/villain_flying_hoverboard.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
+#include "game/screens/chests_screen_references.h"
+#include "game/screens/keys_count_panel.h"
 
 SILK_COMPONENT(WinCutscene);
 
@@ -133,6 +135,17 @@ void WinCutscene::report() {
 }
 
 void WinCutscene::showNextScreen() {
-    // TODO(chests): look at the win screen's ChestsScreenReferences once the key panel is in game/screens.
-    show(_winScreen, true);
+    silk::GameObject* winScreen = _winScreen.get();
+    if (!winScreen) return;
+    const auto* references = winScreen->getComponent<ChestsScreenReferences>();
+    if (!references) {
+        silk::log::error(gameObject().path(), ": the win screen has no ChestsScreenReferences; showing the win screen");
+    } else if (const KeysCountPanel* panel = references->keysCountPanel.get(); panel && panel->keysCount > kKeysBeforeChests) {
+        if (silk::GameObject* chests = references->chestsScreen.get()) {
+            chests->setActive(true);
+            return;
+        }
+        silk::log::error(gameObject().path(), ": keys wait for the chests but the chests screen is not set; showing the win screen");
+    }
+    winScreen->setActive(true);
 }

@@ -57,10 +57,11 @@ struct LevelSpec {
     Json config = Json::object();        // ConfigFlying fields beyond the defaults
     bool isGameStart = true;
     bool webVillain = false;
-    silk::Vector3 villainAt{0, 2, 30};
+    silk::Vector3 villainAt{0, 2, 10};
     Json villainFields = Json::object(); // villain fields beyond the fixture's
     float finishZ = 400;
     float heroMass = 1.5f;
+    int keysHeld = 0;                    // the key panel's count (it reads the save on enable)
     // On a pad off the Ground layer, so he stands idle until the first touch.
     silk::Vector3 heroAt{0, 0.5f, 0};
     Json extraObjects = Json::array();
@@ -97,7 +98,7 @@ inline Json heroObject(const LevelSpec& spec) {
 }
 
 inline Json villainObject(const LevelSpec& spec) {
-    Json fields = {{"_character", "hero"}, {"_hoverboard", "villain/Board"}, {"_offset", Json::array({0, -3, -60})}};
+    Json fields = {{"_character", "hero"}, {"_hoverboard", "villain/Board"}, {"_offset", Json::array({0, -3, 0})}};
     Json children = Json::array({
         {{"name", "Board"}, {"position", Json::array({0, 0, 0})}},
         {{"name", "Model"}, {"components", Json::array({component("RigModel", {{"rig", "villain"}}),
@@ -141,9 +142,15 @@ inline std::string levelScene(const LevelSpec& spec) {
              {"_character", "hero"}, {"_characterAnimator", "hero/View"}, {"_characterView", "hero/View"},
              {"_characterRigidbody", "hero"}, {"_raycastLayerMask", Json::array({"Ground"})},
              {"_playScreen", "play"}, {"_confetti", "confetti"}, {"_winScreen", "win"}})})}},
-        {{"id", "play"}, {"name", "PlayScreen"}},
+        {{"id", "play"}, {"name", "PlayScreen"}, {"children", Json::array({{{"id", "keys"}, {"name", "Keys"},
+             {"components", Json::array({component("KeysCountPanel", {{"_keys", Json::array({"keys/K0", "keys/K1", "keys/K2"})}})})},
+             {"children", Json::array({{{"name", "K0"}, {"components", Json::array({component("Image")})}},
+                                       {{"name", "K1"}, {"components", Json::array({component("Image")})}},
+                                       {{"name", "K2"}, {"components", Json::array({component("Image")})}}})}}})}},
         {{"id", "confetti"}, {"name", "Confetti"}, {"active", false}},
-        {{"id", "win"}, {"name", "WinScreen"}, {"active", false}},
+        {{"id", "win"}, {"name", "WinScreen"}, {"active", false},
+         {"components", Json::array({component("ChestsScreenReferences", {{"chestsScreen", "chests"}, {"keysCountPanel", "keys"}})})}},
+        {{"id", "chests"}, {"name", "ChestsScreen"}, {"active", false}},
     });
     for (const Json& o : spec.extraObjects) objects.push_back(o);
     return Json{{"objects", objects}}.dump();
@@ -170,6 +177,7 @@ protected:
 
     // Builds the level and runs its first frame.
     void open(const LevelSpec& spec = {}) {
+        SaveData::globalKeysForChestsCount = spec.keysHeld;
         silk::LoadReport report;
         auto scene = silk::loadSceneText(levelScene(spec), "Fly.json", "Fly", report);
         ASSERT_TRUE(scene) << report.summary();
