@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/components/camera_component.h"
+#include "engine/ui/rect_transform.h"
 #include "game/flying/villain_head.h"
 
 SILK_COMPONENT(VillainPointer);
@@ -22,7 +23,13 @@ void VillainPointer::onFrame() {
     if (!camera_) camera_ = silk::CameraComponent::findMain(world());
     const silk::CameraComponent* camera = camera_.get();
     if (!camera) return;
-    // World positions of screen-space UI are screen pixels.
     const silk::Vector3 screen = camera->worldToScreenPoint(head->transform().position());
-    transform().setPosition({screen.x, screen.y, 0});
+    // The screen point in the parent's canvas units, measured from its pivot as local positions are.
+    const silk::Transform* parent = transform().parent();
+    const auto* rect = parent ? parent->gameObject().getComponent<silk::ui::RectTransform>() : nullptr;
+    silk::Vector2 corner;
+    if (!rect || !rect->screenToLocal({screen.x, screen.y}, corner)) return;
+    const silk::ui::UiNode& node = rect->lastLayout();
+    transform().setLocalPosition({corner.x - node.size.x * node.pivot.x, corner.y - node.size.y * node.pivot.y,
+                                  transform().localPosition().z});
 }

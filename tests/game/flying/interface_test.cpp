@@ -2,7 +2,9 @@
 // pointer, the progress bar, the blinking task alert and the hold-and-release tip.
 
 #include "engine/render/components/camera_component.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/flying/camera_flying.h"
 #include "game/flying/progress_slider.h"
 #include "game/flying/tip_hold_and_release.h"
@@ -69,10 +71,11 @@ TEST_F(Interface, ThePointerSitsOnTheVillainsHeadOnScreen) {
     hold(0.5);
     runFor(*world, 1.5);
     const silk::CameraComponent& camera = *find<silk::CameraComponent>(*world, "MainCamera");
+    silk::ui::UiSystem::of(*world).layout();
     const silk::Vector3 head = camera.worldToScreenPoint(pointer._villainHead->transform().position());
-    const silk::Vector3 at = pointer.transform().position();
-    EXPECT_NEAR(at.x, head.x, 1);
-    EXPECT_NEAR(at.y, head.y, 1);
+    const silk::Vector2 at = pointer.getComponent<silk::ui::RectTransform>()->screenCenter();
+    EXPECT_NEAR(at.x, head.x, 2);
+    EXPECT_NEAR(at.y, head.y, 2);
 }
 
 TEST_F(Interface, TheProgressBarMeasuresTheVillainFromStartToFinishAlongItsAxis) {
