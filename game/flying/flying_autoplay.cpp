@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components/camera_component.h"
+#include "engine/render/components/mesh_renderer.h"
 #include "game/core/autoplay.h"
 #include "game/core/global_config.h"
 #include "game/flying/character_flying.h"
@@ -34,6 +36,9 @@ constexpr float kRingLookAhead = 70, kRingPassed = 1.5f;
 constexpr float kCruiseHeight = 8, kCruiseBand = 2.5f;
 // How close to its height the hero must pass a ring's centre.
 constexpr float kRingTolerance = 0.6f;
+// Slower than this along the street for this long, out of a wall's hold, he is stuck against its lip.
+constexpr float kStalledSpeed = 2;
+constexpr double kStalledFor = 0.25;
 // Up and down accelerations of the hero while swinging and falling, as the player has learnt them.
 constexpr float kRiseAccel = 10, kFallAccel = -20;
 
@@ -42,6 +47,7 @@ struct Flight {
     bool held = false;
     double changedAt = -1e9;  // game time of the last press or release
     float baseY = 0;          // the hero's height at the start
+    double blockedSince = -1; // game time he stopped moving forward off a wall, or -1
 };
 Flight flight;
 
@@ -74,13 +80,22 @@ const RingFlying* ringInView(const silk::World& world, const silk::CameraCompone
     return best;
 }
 
-// Where the hero's middle will be when he reaches `ahead` metres further, holding on or not.
-float heightThere(silk::Vector3 at, silk::Vector3 v, float ahead, bool holding) {
-    const float t = ahead / std::max(v.z, 5.0f);
-    // A new press stops any climb or fall at once; holding on accelerates up, letting go down.
-    const float vy = holding ? 0 : v.y;
-    const float a = holding ? kRiseAccel : kFallAccel;
+// Where the hero's middle will be `t` seconds from now, starting with vertical speed `vy` and keeping
+// up or down the whole way.
+float heightIn(float t, silk::Vector3 at, float vy, bool up) {
+    const float a = up ? kRiseAccel : kFallAccel;
     return at.y + 0.9f + vy * t + 0.5f * a * t * t;
+}
+
+// How many rings the run went through, for the run's log.
+void reportRings(const silk::World& world) {
+    int through = 0, all = 0;
+    for (const RingFlying* ring : world.findObjectsOfType<RingFlying>(true)) {
+        ++all;
+        const silk::MeshRenderer* look = ring->_meshRenderer.get();
+        if (look && ring->_activatedMaterial && look->material.get() == ring->_activatedMaterial.get()) ++through;
+    }
+    silk::log::info("autoplay: flew through ", through, " of ", all, " rings");
 }
 
 void press(silk::World& world, Autoplay& player) {
@@ -103,11 +118,14 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         player.fail("a flying level needs its hero, its body, its win cutscene and a main camera");
         return Autoplay::Verdict::Failed;
     }
-    if (flight.scene != world.activeScene()) flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y};
+    if (flight.scene != world.activeScene()) flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1};
 
     if (hero->_isKicked) {
         if (flight.held) release(world, player);
-        if (nextScreenUp(*win)) return Autoplay::Verdict::Done;
+        if (nextScreenUp(*win)) {
+            reportRings(world);
+            return Autoplay::Verdict::Done;
+        }
         player.command("wait 0.25");
         return Autoplay::Verdict::Continue;
     }
@@ -127,14 +145,28 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
     const silk::Vector3 v = hero->_rigidbody->velocity();
     const CharacterStates state = hero->_currentCharacterState;
 
+    // Stopped against the lip of a wall he did not take hold of: swing up over it, as anyone would.
+    const bool stalled = v.z < kStalledSpeed && state != CharacterStates::Climbing && state != CharacterStates::Idle;
+    if (!stalled) flight.blockedSince = -1;
+    else if (flight.blockedSince < 0) flight.blockedSince = now;
+    const bool blocked = stalled && now - flight.blockedSince > kStalledFor;
+
     bool wantUp;
     if (state == CharacterStates::Climbing) {
         wantUp = false;  // a press does nothing on a wall
+    } else if (blocked) {
+        wantUp = true;
     } else if (const RingFlying* ring = ringInView(world, *camera, at)) {
         const silk::Vector3 target = ring->transform().position();
-        const float ahead = target.z - at.z;
-        if (flight.held) wantUp = heightThere(at, v, ahead, true) < target.y + kRingTolerance;
-        else wantUp = heightThere(at, v, ahead, false) < target.y - kRingTolerance;
+        const float t = (target.z - at.z) / std::max(v.z, 5.0f);
+        if (flight.held) {
+            // Holding on climbs on from the speed he has: let go once that would take him over it.
+            wantUp = heightIn(t, at, v.y, true) < target.y + kRingTolerance;
+        } else {
+            // A new press stops his fall at once; take it only when falling on would pass under the
+            // ring and he is not above it yet.
+            wantUp = heightIn(t, at, v.y, false) < target.y - kRingTolerance && at.y + 0.9f < target.y + kRingTolerance;
+        }
     } else {
         const float cruise = flight.baseY + kCruiseHeight;
         wantUp = flight.held ? at.y < cruise + kCruiseBand : at.y < cruise - kCruiseBand;
