@@ -1,8 +1,8 @@
 // The built-in player in a flying level. It plays with one finger as a person does: it holds the
 // screen to swing up and lets go to drop, aiming for the next ring it can see on screen (and a
 // comfortable height over the street when there is none), and keeps swinging to keep the speed limit
-// up. Walls it meets are climbed by the hero himself. It is done once the win screen (or the chests
-// screen) is up.
+// up. Walls it meets are climbed by the hero himself. The screens after the win it leaves to the
+// screens' player.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "game/flying/ring_flying.h"
 #include "game/flying/win_cutscene.h"
 #include "game/screens/chests_screen_references.h"
+#include "game/screens/screens_autoplay.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct Flight {
     double changedAt = -1e9;  // game time of the last press or release
     float baseY = 0;          // the hero's height at the start
     double blockedSince = -1; // game time he stopped moving forward off a wall, or -1
+    bool reported = false;    // the rings flown through are in the log
 };
 Flight flight;
 
@@ -118,14 +120,15 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         player.fail("a flying level needs its hero, its body, its win cutscene and a main camera");
         return Autoplay::Verdict::Failed;
     }
-    if (flight.scene != world.activeScene()) flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1};
+    if (flight.scene != world.activeScene()) flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1, false};
 
     if (hero->_isKicked) {
         if (flight.held) release(world, player);
-        if (nextScreenUp(*win)) {
+        if (!flight.reported && nextScreenUp(*win)) {
+            flight.reported = true;
             reportRings(world);
-            return Autoplay::Verdict::Done;
         }
+        if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
         player.command("wait 0.25");
         return Autoplay::Verdict::Continue;
     }

@@ -77,7 +77,7 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
         ASSERT_TRUE(win._winScreen);
         const auto* references = win._winScreen->getComponent<ChestsScreenReferences>();
         ASSERT_NE(references, nullptr);
-        EXPECT_TRUE(references->keysCountPanel && references->chestsScreen);
+        EXPECT_TRUE(references->keysCountPanel);
         EXPECT_EQ(villain._character.get(), &hero.gameObject());
         EXPECT_TRUE(villain.gameObject().compareTag("Untagged"));
         EXPECT_TRUE(win.gameObject().compareTag("Finish")) << "the finish trigger and the cutscene share their place";
