@@ -46,7 +46,7 @@ constexpr Kind kKinds[] = {
     {"", "web fighting", "Level1", "ConfigWebFighting"},
     {"boss_", "boss fight", "Level7", "BossWebFighting"},
     {"climb_", "climbing", "Level3", "ConfigClimbing"},
-    {"fly_", "flying", "Level6", "ConfigFlying"},
+    {"fly_", "flying", "Fly3", "ConfigFlying"},
 };
 
 struct Settings {
