@@ -94,7 +94,7 @@ void CharacterFlying::onFrame() {
         case CharacterStates::Flying:
             if (pressed()) startSwing();
             if (released()) {
-                chooseAirRoll(_userStopFlyingAnimations, _userStopFlyingAnimationsSpeeds);
+                chooseAirRoll(_userStopFlyingAnimations, _userStopFlyingAnimationsSpeeds, userRolls_);
                 StopFlying(CharacterStates::Falling);
             }
             turnModel();
@@ -206,7 +206,7 @@ void CharacterFlying::onFixedStep() {
             if (body->velocity().y <= config->maxUpSpeed)
                 body->addForce(silk::Vector3::up() * (config->flyingUpForce * silk::Time::fixedDeltaTime()));
             if (_flyTime >= config->maxFlyingTime) {
-                chooseAirRoll(_autoStopFlyingAnimations, _autoStopFlyingAnimationsSpeeds);
+                chooseAirRoll(_autoStopFlyingAnimations, _autoStopFlyingAnimationsSpeeds, autoRolls_);
                 StopFlying(CharacterStates::Falling);
             }
             addExtraGravity();
@@ -243,14 +243,26 @@ void CharacterFlying::StopFlying(CharacterStates newState) {
 
 void CharacterFlying::SetState(CharacterStates newCharacterState) { _currentCharacterState = newCharacterState; }
 
-void CharacterFlying::chooseAirRoll(const std::vector<silk::ClipAsset>& clips, const std::vector<float>& speeds) {
+void CharacterFlying::chooseAirRoll(const std::vector<silk::ClipAsset>& clips, const std::vector<float>& speeds,
+                                    AirRolls& rolls) {
     silk::Animator* animator = _animator.get();
     if (!animator || clips.empty()) return;
-    _animatorOverrideController = animator->newOverrideController();
+    std::shared_ptr<const silk::Controller> controller = animator->controller();
+    if (!controller) return;
+    if (rolls.controller != controller) {
+        // Another model's controller (or the first roll): wrap it once for each clip of the list.
+        rolls.controller = controller;
+        rolls.overrides.clear();
+        for (const silk::ClipAsset& clip : clips) {
+            auto overrides = std::make_shared<silk::OverrideController>(controller);
+            if (_defaultStopFlyingClip && clip) overrides->set(_defaultStopFlyingClip->name, clip.shared());
+            rolls.overrides.push_back(std::move(overrides));
+        }
+    }
     const int index = silk::Random::shared().range(0, static_cast<int>(clips.size()));
+    _animatorOverrideController = rolls.overrides[index];
+    animator->setOverrideController(_animatorOverrideController);
     if (index < static_cast<int>(speeds.size())) animator->setNumber("airRollMultiplier", speeds[index]);
-    if (_animatorOverrideController && _defaultStopFlyingClip && clips[index])
-        _animatorOverrideController->set(_defaultStopFlyingClip->name, clips[index].shared());
 }
 
 void CharacterFlying::hideWeb() {

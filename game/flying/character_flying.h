@@ -90,6 +90,13 @@ public:
     void EnableHuggyWuggy() override;
 
 private:
+    // The air-roll overrides of one clip list: one per clip over the model's controller, made at the
+    // first roll of that list and handed to the animator at each choice, so a roll allocates nothing.
+    struct AirRolls {
+        std::shared_ptr<const silk::Controller> controller;
+        std::vector<std::shared_ptr<silk::OverrideController>> overrides;
+    };
+
     bool pressed() const;
     bool released() const;
     void startSwing();
@@ -98,7 +105,7 @@ private:
     void turnModel();
     void pushForward();
     void addExtraGravity();
-    void chooseAirRoll(const std::vector<silk::ClipAsset>& clips, const std::vector<float>& speeds);
+    void chooseAirRoll(const std::vector<silk::ClipAsset>& clips, const std::vector<float>& speeds, AirRolls& rolls);
     void hideWeb();
     void setFlag(const char* name, bool value);
     void landOnGround();
@@ -110,4 +117,6 @@ private:
     void setStateOp(int state) { SetState(static_cast<CharacterStates>(state)); }
     silk::Sequence stopAfterLanding();
     silk::Sequence trailsOff();
+
+    AirRolls userRolls_, autoRolls_;
 };
