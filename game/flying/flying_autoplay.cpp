@@ -50,6 +50,7 @@ struct Flight {
     float baseY = 0;          // the hero's height at the start
     double blockedSince = -1; // game time he stopped moving forward off a wall, or -1
     bool reported = false;    // the rings flown through are in the log
+    double seconds = 0;       // in the scene, at the last step: a new visit starts again from fewer
 };
 Flight flight;
 
@@ -120,7 +121,9 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         player.fail("a flying level needs its hero, its body, its win cutscene and a main camera");
         return Autoplay::Verdict::Failed;
     }
-    if (flight.scene != world.activeScene()) flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1, false};
+    if (flight.scene != world.activeScene() || player.secondsInScene() < flight.seconds)
+        flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1, false, 0};
+    flight.seconds = player.secondsInScene();
 
     if (hero->_isKicked) {
         if (flight.held) release(world, player);
