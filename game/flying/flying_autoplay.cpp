@@ -1,8 +1,8 @@
 // The built-in player in a flying level. It plays with one finger as a person does: it holds the
 // screen to swing up and lets go to drop, aiming for the next ring it can see on screen (and a
 // comfortable height over the street when there is none), and keeps swinging to keep the speed limit
-// up. Walls it meets are climbed by the hero himself. The screens after the win it leaves to the
-// screens' player.
+// up. Walls it meets are climbed by the hero himself. The offer of skins before the level and the
+// screens after the win it leaves to the screens' player.
 
 #include <algorithm>
 #include <cmath>
@@ -125,13 +125,17 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1, false, 0};
     flight.seconds = player.secondsInScene();
 
-    if (hero->_isKicked) {
+    // The offer of skins before the level and the screens after it are the screens' player's.
+    if (auto verdict = screens_autoplay::play(world, player)) {
         if (flight.held) release(world, player);
         if (!flight.reported && nextScreenUp(*win)) {
             flight.reported = true;
             reportRings(world);
         }
-        if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
+        return *verdict;
+    }
+    if (hero->_isKicked) {
+        if (flight.held) release(world, player);
         player.command("wait 0.25");
         return Autoplay::Verdict::Continue;
     }
