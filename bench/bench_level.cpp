@@ -51,7 +51,7 @@ constexpr Kind kKinds[] = {
     {"", "web fighting", "WebFight19", "ConfigWebFighting"},
     {"boss_", "boss fight", "Level7", "BossWebFighting"},
     {"climb_", "climbing", "Climb5", "ConfigClimbing"},
-    {"fly_", "flying", "Level6", "ConfigFlying"},
+    {"fly_", "flying", "Fly3", "ConfigFlying"},
 };
 
 struct Settings {

@@ -40,6 +40,13 @@ std::vector<std::string> Controller::clipNames() const {
     return out;
 }
 
+bool Controller::playsClip(std::string_view name) const {
+    for (const AnimLayer& l : layers)
+        for (const AnimState& s : l.states)
+            if (!s.clipName.empty() && s.clipName == name) return true;
+    return false;
+}
+
 namespace {
 
 std::string trim(std::string_view s) {

@@ -81,6 +81,8 @@ public:
     int layerIndex(std::string_view name) const;
     // Every distinct clip name the states play.
     std::vector<std::string> clipNames() const;
+    // Whether some state plays the clip of that name (without building the list).
+    bool playsClip(std::string_view name) const;
 
     // What a controller file may refer to: clips by name, and the bones of its skeleton (for masks).
     struct Refs {

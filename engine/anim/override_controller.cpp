@@ -13,8 +13,8 @@ std::shared_ptr<OverrideController> OverrideController::copyOf(const OverrideCon
 }
 
 bool OverrideController::set(std::string_view original, std::shared_ptr<const Clip> replacement) {
-    std::vector<std::string> played = controller_ ? controller_->clipNames() : std::vector<std::string>{};
-    if (std::find(played.begin(), played.end(), original) == played.end()) {
+    // Swapped at run time (a clip chosen per jump or roll), so the check builds no list.
+    if (!controller_ || !controller_->playsClip(original)) {
         log::warning("anim: override of controller '", controller_ ? controller_->name : std::string("?"),
                      "': it plays no clip '", original, "'");
         return false;

@@ -120,15 +120,26 @@ void World::markActive(GameObject& object, std::vector<GameObject*>& activated) 
     for (auto& child : object.children_) markActive(*child, activated);
 }
 
-void World::activateTree(GameObject& object) { activateTrees({&object}); }
+void World::activateTree(GameObject& object) {
+    GameObject* root = &object;
+    activateTrees(std::span<GameObject* const>(&root, 1));
+}
 
-void World::activateTrees(const std::vector<GameObject*>& roots) {
+void World::activateTrees(std::span<GameObject* const> roots) {
+    // A creation call may activate more objects, so each level of nesting has lists of its own.
+    if (activations_.size() <= activationDepth_) activations_.push_back(std::make_unique<Activation>());
+    Activation& a = *activations_[activationDepth_];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(activationDepth_);
     // The whole subtree counts as active before the first creation call, so a search made on creation
     // finds every object that is about to come alive; then components are created in file order.
-    std::vector<GameObject*> activated;
-    for (GameObject* r : roots) markActive(*r, activated);
-    std::vector<Ref<GameObject>> order(activated.begin(), activated.end());
-    for (const Ref<GameObject>& ref : order) {
+    a.marked.clear();
+    for (GameObject* r : roots) markActive(*r, a.marked);
+    a.order.assign(a.marked.begin(), a.marked.end());
+    for (const Ref<GameObject>& ref : a.order) {
         GameObject* g = ref.get();
         // A creation call may deactivate or destroy objects further down the list.
         if (!g || !g->activeInHierarchy_ || g->destroying_) continue;

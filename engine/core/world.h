@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,7 +233,7 @@ private:
     void attachTree(GameObject& object, Scene* scene);
     void attachTreeScene(GameObject& object, Scene* scene);
     void activateTree(GameObject& object);
-    void activateTrees(const std::vector<GameObject*>& roots);
+    void activateTrees(std::span<GameObject* const> roots);
     void markActive(GameObject& object, std::vector<GameObject*>& activated);
     void deactivateTree(GameObject& object);
     void createComponent(Component& c);
@@ -278,6 +279,14 @@ private:
     std::vector<std::unique_ptr<SequenceState>> sequences_;
     std::vector<std::unique_ptr<SequenceState>> finishedSequences_;  // kept for its capacity
     std::vector<ObjectId> destroyBatch_;                              // kept for its capacity
+    // Lists of objects coming alive, one per level of activations started from creation calls, kept
+    // for their capacity so showing an object allocates nothing once the levels have been used.
+    struct Activation {
+        std::vector<GameObject*> marked;
+        std::vector<Ref<GameObject>> order;
+    };
+    std::vector<std::unique_ptr<Activation>> activations_;
+    size_t activationDepth_ = 0;
     std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
     std::vector<DelayedCall> delayed_;
     std::vector<ObjectId> destroyQueue_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/world_impl.h"
 
@@ -46,7 +47,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool all;
     btVector3 from, to;
     float length;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit> hits;  // every hit, for raycastAll
+    std::optional<RaycastHit> closest;  // the nearest so far otherwise, kept off the heap
 
     RayCallback(const Impl& impl, LayerMask m, bool t, bool a, btVector3 f, btVector3 e, float len)
         : I(impl), mask(m), triggers(t), all(a), from(f), to(e), length(len) {}
@@ -70,7 +72,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             hits.push_back(hit);
             return m_closestHitFraction;
         }
-        hits.assign(1, hit);
+        closest = hit;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         return r.m_hitFraction;
@@ -124,13 +126,13 @@ bool rayArgumentsOk(Vector3 origin, Vector3 direction, float& maxDistance, const
     return maxDistance > 0;
 }
 
-std::vector<RaycastHit> castRay(const Impl& I, Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
-                                TriggerQuery triggers, bool all) {
+RayCallback castRay(const Impl& I, Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                    TriggerQuery triggers, bool all) {
     btVector3 from = toBt(origin);
     btVector3 to = from + toBt(direction.normalized()) * maxDistance;
     RayCallback cb(I, mask, triggers == TriggerQuery::Collide, all, from, to, maxDistance);
     I.world->rayTest(from, to, cb);
-    return std::move(cb.hits);
+    return cb;
 }
 
 }  // namespace
@@ -138,15 +140,13 @@ std::vector<RaycastHit> castRay(const Impl& I, Vector3 origin, Vector3 direction
 std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                                 TriggerQuery triggers) const {
     if (!rayArgumentsOk(origin, direction, maxDistance, "raycast")) return std::nullopt;
-    std::vector<RaycastHit> hits = castRay(*impl_, origin, direction, maxDistance, mask, triggers, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    return castRay(*impl_, origin, direction, maxDistance, mask, triggers, false).closest;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                  LayerMask mask, TriggerQuery triggers) const {
     if (!rayArgumentsOk(origin, direction, maxDistance, "raycastAll")) return {};
-    std::vector<RaycastHit> hits = castRay(*impl_, origin, direction, maxDistance, mask, triggers, true);
+    std::vector<RaycastHit> hits = std::move(castRay(*impl_, origin, direction, maxDistance, mask, triggers, true).hits);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;

@@ -29,7 +29,8 @@ run() {
 
 case=nobody-taps
 mkdir -p "$work/$case"
-run "$case" "wait 40\ndump $work/$case/dump.json\nquit\n"
+# The offer of skins to try is declined once it lets the player; then nobody touches the level.
+run "$case" "wait 2.2\ntap-ui WebFighting/NewSkinsOffer/NoThanks\nwait 40\ndump $work/$case/dump.json\nquit\n"
 grep -q '"kind":"level","status":"fail","level":"1"' "$work/$case/analytics.jsonl" || fail "no level fail record"
 grep -q '"status":"complete"' "$work/$case/analytics.jsonl" && fail "the level was completed"
 [[ $(shown "$work/$case/dump.json" AfterLevelScreens/LoseScreen) == true ]] || fail "the lose screen is not up"

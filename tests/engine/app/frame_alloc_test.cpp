@@ -10,6 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/components/camera_component.h"
 #include "engine/render/components/light.h"
 #include "engine/render/components/line_renderer.h"
@@ -80,6 +83,35 @@ TEST(FrameAllocations, SteadyFramesOfRenderingComponentsAllocateNothing) {
     EXPECT_GT(fx->particleCount(), 30);
     EXPECT_GT(rs.lastFrame().meshDraws.size(), 60u);
     EXPECT_EQ(rs.lastFrame().lines.size(), 2u);
+}
+
+// Game code blinks alerts, shows effects and casts rays every frame: once an object has been shown and
+// hidden, showing it again allocates nothing, and neither does a ray that hits.
+TEST(FrameAllocations, ShowingAnObjectAgainAndARayThatHitsAllocateNothing) {
+    log::setEcho(false);
+    World world;
+    PhysicsSystem::install(world);
+    GameObject* floor = world.createObject("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->setSize({20, 1, 20});
+    GameObject* alert = world.createObject("Alert");
+    alert->addComponent<MeshRenderer>();
+    world.createObject("Child")->transform().setParent(&alert->transform());
+    for (int i = 0; i < 4; ++i) {
+        alert->setActive(i % 2 == 1);
+        world.frame(1.0f / 60.0f);
+    }
+    RayHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 100, kAllLayers, hit));
+    long before = heap::count();
+    bool hitEveryTime = true;
+    for (int i = 0; i < 20; ++i) {
+        alert->setActive(i % 2 == 1);
+        hitEveryTime = Physics::raycast({0, 5, 0}, {0, -1, 0}, 100, kAllLayers, hit) && hitEveryTime;
+    }
+    EXPECT_EQ(heap::count() - before, 0);
+    EXPECT_TRUE(hitEveryTime);
+    EXPECT_NEAR(hit.distance, 5, 1e-3);
 }
 
 }  // namespace

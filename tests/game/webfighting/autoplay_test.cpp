@@ -1,6 +1,8 @@
 // The built-in player on a shipped level, frame by frame as the app runs it: when an armed enemy fires
 // before any web can reach him, the player jumps the bullet on the evade hint and still wins.
 
+#include <algorithm>
+
 #include "engine/app/autoplay_runner.h"
 #include "engine/app/render_commands.h"
 #include "engine/physics/physics_system.h"
@@ -18,6 +20,8 @@ protected:
         silk::PhysicsSystem::install(world);
         silk::RenderSystem::of(world);
         world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+        // Every skin owned: no offer of skins to try comes before the level.
+        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
         silk::addRenderCommands(player.commands());
         player.start([this] { return Autoplay::instance().step(world, player.commands()); });
     }

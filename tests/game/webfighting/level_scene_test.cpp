@@ -1,6 +1,8 @@
 // The shipped web-fighting content: the first level loads and runs without a complaint, a player who
 // webs every enemy to the ground and swings on wins it, and the enemies crowd as they should.
 
+#include <algorithm>
+
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
@@ -19,6 +21,8 @@ protected:
         silk::PhysicsSystem::install(world);
         silk::RenderSystem::of(world);
         world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+        // Every skin owned: the offer of skins to try has nothing to show and gives the player the level at once.
+        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
         ASSERT_TRUE(world.loadScene("WebFight1"));
         frames(world, 2);
         hero = world.findObjectOfType<CharacterShootingWebFighting>();

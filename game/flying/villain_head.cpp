@@ -1,0 +1,3 @@
+#include "game/flying/villain_head.h"
+
+SILK_COMPONENT(VillainHead);
