@@ -1,17 +1,33 @@
 #include "engine/data/scene_prepare.h"
 
 #include <exception>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/core/json.h"
-#include "engine/data/assets.h"
 
 namespace silk::detail {
 
 namespace {
 
+// Where the immediate loader would look (assets::path), from the folder as it was at the request:
+// the worker never reads the loader's own settings.
 std::string underAssets(const std::string& dir, const std::string& relative) {
     return !relative.empty() && relative[0] == '/' ? relative : dir + "/" + relative;
+}
+
+// As assets::readText, with the same message when the file cannot be opened.
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
 }
 
 bool endsWith(const std::string& s, const char* end) {
@@ -63,7 +79,7 @@ public:
         std::string text, error;
         if (r_.text) {
             text = *r_.text;
-        } else if (!assets::readText(underAssets(r_.assetDir, r_.file), text, error)) {
+        } else if (!readFile(underAssets(r_.assetDir, r_.file), text, error)) {
             out.errors.push_back(r_.file + ": " + error);
             return;
         }
@@ -88,7 +104,7 @@ private:
         Parsed& p = files_[path];
         std::string text, error;
         std::optional<Json> j;
-        if (assets::readText(underAssets(r_.assetDir, path), text, error)) j = parseJsonBounded(text, kJsonMaxDepth, error);
+        if (readFile(underAssets(r_.assetDir, path), text, error)) j = parseJsonBounded(text, kJsonMaxDepth, error);
         if (!j || !j->is_object() || !j->contains("root")) {
             p.state = Parsed::Dropped;
             return;
