@@ -3,6 +3,8 @@
 // error and nothing left behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/asset.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -206,6 +208,19 @@ TEST_F(BackgroundBuild, ABrokenSceneFailsWithTheImmediateLoadsErrorAndLeavesNoth
         EXPECT_NE(atOnce.find(c.fragment), std::string::npos) << atOnce;
         EXPECT_EQ(background, atOnce);
     }
+}
+
+TEST_F(BackgroundBuild, AnAssetFolderGivenRelativeIsReadFromWhereTheRequestWasMade) {
+    namespace fs = std::filesystem;
+    assets::setDirectory(fs::relative(std::string(SILK_FIXTURE_DIR) + "/background_load").string());
+    ASSERT_NE(assets::directory().front(), '/');
+    auto world = startWorld({{"S", kScene}}, {});
+    auto load = world->loadSceneAsync("S");
+    world->frame(kFrame);
+    world->frame(kFrame);
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(world->findObjectsOfType<BuildProbe>(true).size(), 10u);
 }
 
 }  // namespace
