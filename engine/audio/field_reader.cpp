@@ -1,6 +1,7 @@
 #include "engine/audio/field_reader.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace silk::audio {
 
@@ -39,8 +40,9 @@ float FieldReader::number(const nlohmann::json& j, const char* key, float fallba
     }
     const double v = it->get<double>();
     if (!std::isfinite(v) || v < min || v > max) {
-        fail(member(where, key), "must lie between " + nlohmann::json(min).dump() + " and " + nlohmann::json(max).dump() +
-                                     ", got " + it->dump());
+        std::ostringstream range;
+        range << "must lie between " << min << " and " << max << ", got " << it->dump();
+        fail(member(where, key), range.str());
         return fallback;
     }
     return static_cast<float>(v);
