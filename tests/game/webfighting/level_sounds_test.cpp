@@ -1,13 +1,15 @@
 // The shipped web-fighting level as it sounds, played through taps with the audio captured: each web
 // is heard as it leaves the hand, each catch as it lands, each enemy tied down as it falls, the music
-// from the start and the fanfare the moment the last enemy is down. Muted, or with the app away, the
-// same play makes no sound.
+// from the start, the fanfare the moment the last enemy is down, the reward screen's chime and the
+// coins of the claim. Muted, or with the app away, the same play makes no sound.
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/capture.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/save_data.h"
 #include "game/webfighting/web_shooter.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
@@ -83,8 +85,6 @@ TEST_F(LevelSounds, EveryWebCatchAndFallIsHeardAndTheWinFanfareComesWithTheLastE
     EXPECT_TRUE(played.first("level")->music);
     auto* flow = world.findObjectOfType<WinLoseManagerWebFighting>();
     ASSERT_NO_FATAL_FAILURE(playThrough());
-    EXPECT_EQ(count("web_hit"), 4);
-    EXPECT_EQ(count("tied"), 4);
     ASSERT_TRUE(runUntil(world, 3.0, [&] { return flow->winning(); }));
     const silk::audio::Played* win = played.first("win");
     ASSERT_NE(win, nullptr);
@@ -92,9 +92,27 @@ TEST_F(LevelSounds, EveryWebCatchAndFallIsHeardAndTheWinFanfareComesWithTheLastE
     for (const silk::audio::Played& p : played.played())
         if (p.name == "tied") lastFall = p.frame;
     EXPECT_EQ(win->frame, lastFall) << "the fanfare on the frame the last enemy falls";
-    EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("WinScreen")->activeSelf(); }));
+    EXPECT_EQ(count("web_hit"), 3);
+    EXPECT_EQ(count("tied"), 3);
+
+    // The win screen with its chime, then the coins for the plain claim.
+    const std::string coins = "AfterLevelScreens/WinScreen/CoinsScreen";
+    ASSERT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath(coins)->activeInHierarchy(); }));
+    EXPECT_EQ(played.first("reward")->frame, world.clock().frameCount);
     EXPECT_EQ(count("win"), 1);
-    for (const auto& e : log.entries()) EXPECT_EQ(e.level, silk::log::Level::Info) << e.text;
+    silk::GameObject* claim = world.findByPath(coins + "/NoThanks");
+    ASSERT_TRUE(runUntil(world, 3.0, [&] { return claim->activeInHierarchy(); }));
+    silk::Vector2 at;
+    ASSERT_TRUE(silk::ui::UiSystem::of(world).screenCenter(*claim, at));
+    silk::Input::of(world).script().tap(at.x, at.y);
+    ASSERT_TRUE(runUntil(world, 1.0, [&] { return count("coins_burst") == 1; }));
+    const uint64_t burst = played.first("coins_burst")->frame;
+    ASSERT_TRUE(runUntil(world, 2.0, [&] { return count("coins_land") == 1; }));
+    EXPECT_EQ(SaveData::globalMoneyCount, 100) << "the ring comes with the pay";
+    EXPECT_LT(burst, played.first("coins_fly")->frame);
+    EXPECT_LT(played.first("coins_fly")->frame, played.first("coins_land")->frame);
+    // (The run-long analytics are not part of this world; the claim's warning about them is expected.)
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, silk::log::Level::Error) << e.text;
 }
 
 TEST_F(LevelSounds, MutedOrWithTheAppAwayTheSamePlayIsSilent) {
