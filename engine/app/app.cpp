@@ -6,10 +6,13 @@
 #include <SDL2/SDL.h>
 
 #include "engine/app/render_commands.h"
+#include "engine/app/sound_switch.h"
 #include "engine/app/systems.h"
 #include "engine/app/ui_commands.h"
 #include "engine/app/window.h"
 #include "engine/app/window_loop.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_device.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
@@ -151,7 +154,20 @@ bool App::openWindow(bool offscreen) {
     Input::of(*world_).setScreenSize(window->width(), window->height());
     RenderSystem::install(*world_, std::move(gl));
     window_ = std::move(window);
+    if (!offscreen) openAudio();
     return true;
+}
+
+void App::openAudio() {
+    // A machine without sound (no card, no server) plays silently: one line, then the null device.
+    std::string why;
+    std::unique_ptr<audio::MixerDevice> device = audio::MixerDevice::open(why);
+    if (!device) {
+        log::info("audio: no output device (", why, "); the game plays silently");
+        return;
+    }
+    log::info("audio: ", device->name());
+    AudioSystem::of(*world_).useDevice(std::move(device));
 }
 
 int App::run() {
@@ -176,6 +192,8 @@ int App::run() {
             return 2;
         }
     }
+    // The player's sound choice from an earlier run holds from the first scene on.
+    applyStoredSoundChoice(*world_);
     if (hooks_.setup) hooks_.setup(*this);
     if (!options_.script.empty()) {
         std::string error;

@@ -77,6 +77,8 @@ private:
     // A window (or a hidden surface) with a GL renderer installed in the world; false, with the reason
     // logged, when there is no display or GL does not start.
     bool openWindow(bool offscreen);
+    // With a window, sound comes out of the machine's audio output when it has one.
+    void openAudio();
     int runHeadless();
     int runWindow();
     int runScreenshot();

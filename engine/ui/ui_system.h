@@ -47,6 +47,7 @@ namespace silk::ui {
 
 class Canvas;
 class InputField;
+class Selectable;
 struct Sprite;
 
 class UiSystem final : public WorldSystem {
@@ -88,6 +89,10 @@ public:
 
     // Pixels a finger travels before a drag begins (for handlers that keep the default).
     float dragThreshold = 12;
+
+    // A finger tapped a control that took it (a button clicked, a toggle flipped), for the UI's
+    // sounds (UiSounds); controls whose clickSound is off are left out.
+    Event<Selectable&> tapped;
 
     // --- For graphics, on the renderer being drawn with -------------------------------------------
     TextureHandle texture(const Sprite& sprite);

@@ -31,6 +31,7 @@ void WebProjectile::describe(silk::Describe<WebProjectile>& d) {
     d.field("_config", &WebProjectile::_config);
     d.field("currentWebElement", &WebProjectile::currentWebElement);
     d.field("_isReseted", &WebProjectile::_isReseted);
+    d.field("onStick", &WebProjectile::onStick);
 }
 
 void WebProjectile::onCreate() {
@@ -90,6 +91,7 @@ void WebProjectile::onCollisionEnter(const silk::Collision& collision) {
 
     silk::GameObject* mark = stampMark(collision, hit);
     transform().setParent(&hit.transform(), true);
+    if (!EnemyWebFighting::of(hit)) onStick.invoke();
 
     if (h && h->isJumping) return;  // the web that carries the hero to the next point only marks
     if (hit.compareTag("Prop") && h && h->shotCount == 1) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/webfighting/web_element.h"
 
 namespace silk {
@@ -35,6 +36,8 @@ public:
     silk::Ref<ConfigWebFighting> _config;
     WebElement currentWebElement;
     bool _isReseted = false;
+    // The end stuck to something that is not an enemy (an enemy it sticks to says so itself).
+    silk::Event<> onStick;
 
     static constexpr float kMaxFlySeconds = 3.0f;
     // A web between two ordinary things vanishes this long after it acted.
