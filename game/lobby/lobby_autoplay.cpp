@@ -1,7 +1,9 @@
 // The built-in player in the lobby: tap once the cover is gone, then wait for the level to replace it.
+// Back in the lobby with a level won (the level number has grown since the run began), the run is done.
 
 #include "engine/core/world.h"
 #include "game/core/autoplay.h"
+#include "game/core/save_data.h"
 #include "game/lobby/character_lobby.h"
 #include "game/lobby/start_loading_screen.h"
 
@@ -16,6 +18,9 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
         player.fail("the lobby has no CharacterLobby to tap for");
         return Autoplay::Verdict::Failed;
     }
+    // The level number as the run found it in its first lobby.
+    static const int levelAtStart = SaveData::globalLevelNumber;
+    if (SaveData::globalLevelNumber > levelAtStart) return Autoplay::Verdict::Done;
     if (player.secondsInScene() > kLobbyGiveUpSeconds) {
         player.fail("the level never replaced the lobby");
         return Autoplay::Verdict::Failed;

@@ -30,6 +30,7 @@ long wholeDaysSinceFirstLaunch() {
 }  // namespace
 
 void WinLoseManagerWebFighting::describe(silk::Describe<WinLoseManagerWebFighting>& d) {
+    d.base<LevelRetry>();
     d.field("_characterShooting", &WinLoseManagerWebFighting::_characterShooting);
     d.field("_playScreen", &WinLoseManagerWebFighting::_playScreen);
     d.field("_winScreen", &WinLoseManagerWebFighting::_winScreen);
@@ -38,7 +39,6 @@ void WinLoseManagerWebFighting::describe(silk::Describe<WinLoseManagerWebFightin
     d.field("_config", &WinLoseManagerWebFighting::_config);
     d.op("Win", &WinLoseManagerWebFighting::Win);
     d.op("Lose", &WinLoseManagerWebFighting::Lose);
-    d.op("Retry", &WinLoseManagerWebFighting::Retry);
 }
 
 void WinLoseManagerWebFighting::onCreate() {

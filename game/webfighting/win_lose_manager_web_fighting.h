@@ -5,11 +5,12 @@
 // enemies' stored extra speed, which the next level's configuration turns into their walking speed.
 
 #include "engine/core/describe.h"
+#include "game/screens/level_retry.h"
 
 class CharacterShootingWebFighting;
 class ConfigWebFighting;
 
-class WinLoseManagerWebFighting : public silk::Component {
+class WinLoseManagerWebFighting : public LevelRetry {
 public:
     silk::Ref<CharacterShootingWebFighting> _characterShooting;
     silk::Ref<silk::GameObject> _playScreen;
@@ -30,7 +31,9 @@ public:
     void Win();
     // `timer`: seconds from the fatal hit to the lose screen.
     void Lose(float timer);
-    void Retry();
+    static constexpr int kRetryPriority = 10;
+    int retryPriority() const override { return kRetryPriority; }
+    void Retry() override;
 
     // A loss is under way or shown (between Lose and Retry).
     bool losing() const { return losing_; }

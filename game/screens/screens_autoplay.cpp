@@ -1,0 +1,168 @@
+// The built-in player on the screens after a level, and the driver of the placeholder level, which has
+// nothing to play but its win and lose buttons: on the levels where it watches advertisements it loses twice first (the lose
+// screen revives once, then goes back to the lobby), and wins on the next visit.
+
+#include "game/screens/screens_autoplay.h"
+
+#include <set>
+
+#include "engine/app/desktop_overlay.h"
+#include "engine/core/world.h"
+#include "game/core/save_data.h"
+#include "game/platform/rewarded_button.h"
+#include "game/screens/ad_ready_indicator.h"
+#include "game/screens/lose_screen.h"
+#include "game/screens/placeholder_level.h"
+#include "game/screens/pointer.h"
+#include "game/screens/win_screen_coins.h"
+#include "game/screens/win_screen_skin.h"
+
+namespace {
+
+using Verdict = Autoplay::Verdict;
+
+// What the player remembers of the current visit of a level scene.
+struct Visit {
+    double since = -1;           // when the visit began (unscaled time), to tell visits apart
+    silk::ObjectId adTriedOn;    // the coin screen whose advertisement was tried
+    int skinAdsTried = 0;
+    int losses = 0;              // lose-screen openings seen
+    bool loseUp = false;
+    bool reviveTried = false;    // on this opening
+    int loseTaps = 0;            // placeholder level: times its lose button was tapped
+};
+
+Visit& visit(const silk::World& world, const Autoplay& player) {
+    static Visit v;
+    const double since = world.clock().unscaledTime - player.secondsInScene();
+    if (v.since < 0 || since > v.since + 1e-6) {
+        v = Visit();
+        v.since = since;
+    }
+    return v;
+}
+
+bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
+bool shown(const silk::Ref<silk::GameObject>& o) { return shown(o.get()); }
+
+// A rewarded button that says a video is ready (one without the indicator is taken at its word).
+bool adReady(const silk::GameObject& button) {
+    const AdReadyIndicator* indicator = button.getComponent<AdReadyIndicator>();
+    return !indicator || indicator->ready();
+}
+
+Verdict tap(Autoplay& player, const silk::GameObject& o) {
+    player.command("tap-ui " + o.path());
+    player.command("frames 2");
+    return Verdict::Continue;
+}
+
+Verdict wait(Autoplay& player, const char* seconds = "0.25") {
+    player.command(std::string("wait ") + seconds);
+    return Verdict::Continue;
+}
+
+Verdict playCoins(Autoplay& player, WinScreenCoins& screen, Visit& v) {
+    silk::GameObject* rv = screen._rewardedButton.get();
+    const bool wantsAd = screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && v.adTriedOn != screen.id();
+    if (wantsAd && shown(rv) && adReady(*rv)) {
+        // Aim: wait for the needle to cross the five-fold zone.
+        const Pointer* pointer = screen._pointer.get();
+        if (pointer && pointer->coins != 500) {
+            player.command("frames 1");
+            return Verdict::Continue;
+        }
+        v.adTriedOn = screen.id();
+        return tap(player, *rv);
+    }
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
+}
+
+Verdict playSkin(Autoplay& player, WinScreenSkin& screen, Visit& v) {
+    silk::GameObject* rv = screen._rvButton.get();
+    const bool wantsAd = screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && screen.currentSkin &&
+                         v.skinAdsTried < screen.currentSkin->rvCountToUnlock;
+    if (wantsAd && shown(rv)) {
+        if (!adReady(*rv)) return wait(player);  // the next video is on its way
+        ++v.skinAdsTried;
+        return tap(player, *rv);
+    }
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
+}
+
+Verdict playLose(Autoplay& player, LoseScreen& screen, Visit& v) {
+    if (!v.loseUp) {
+        v.loseUp = true;
+        ++v.losses;
+        v.reviveTried = false;
+    }
+    if (v.losses == 1 && !v.reviveTried) {
+        for (RewardedButton* revive : screen.gameObject().getComponentsInChildren<RewardedButton>()) {
+            if (!adReady(revive->gameObject())) return wait(player);
+            v.reviveTried = true;
+            return tap(player, revive->gameObject());
+        }
+    }
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
+}
+
+}  // namespace
+
+namespace screens_autoplay {
+
+std::optional<Verdict> play(silk::World& world, Autoplay& player) {
+    Visit& v = visit(world, player);
+    // The desktop Android side's advertisement covers the game; it closes by itself.
+    if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->advertisementShown())
+        return wait(player, "0.5");
+
+    LoseScreen* lose = world.findObjectOfType<LoseScreen>();
+    if (!lose) v.loseUp = false;
+    if (lose) return playLose(player, *lose, v);
+    if (WinScreenCoins* coins = world.findObjectOfType<WinScreenCoins>()) return playCoins(player, *coins, v);
+    if (WinScreenSkin* skin = world.findObjectOfType<WinScreenSkin>()) return playSkin(player, *skin, v);
+    return std::nullopt;
+}
+
+}  // namespace screens_autoplay
+
+namespace {
+
+// Far above a normal visit of the placeholder level, screens and advertisements included.
+constexpr double kLevelGiveUpSeconds = 120;
+
+Verdict playPlaceholderLevel(silk::World& world, Autoplay& player) {
+    if (player.secondsInScene() > kLevelGiveUpSeconds) {
+        player.fail("the placeholder level never led back to the lobby");
+        return Verdict::Failed;
+    }
+    if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
+
+    PlaceholderLevel* flow = world.findObjectOfType<PlaceholderLevel>();
+    if (!flow) {
+        player.fail("the placeholder level has no PlaceholderLevel");
+        return Verdict::Failed;
+    }
+    // Won (the screens come), or on the way back to the lobby, or just arrived: nothing to tap.
+    if (flow->won() || !shown(flow->_playScreen) || player.secondsInScene() < 1.0) return wait(player, "0.5");
+
+    // The lose round is played once per level number in a run.
+    static std::set<int> loseRoundsPlayed;
+    Visit& v = visit(world, player);
+    const int level = SaveData::globalLevelNumber;
+    const bool loses = screens_autoplay::watchesAdsOn(level) && !loseRoundsPlayed.count(level) && v.loseTaps < 2;
+    if (loses && ++v.loseTaps == 2) loseRoundsPlayed.insert(level);
+    silk::GameObject* button = world.findByPath(loses ? "Canvas/PlayScreen/Lose" : "Canvas/PlayScreen/Win");
+    if (!button) {
+        player.fail("the placeholder level has no win or lose button");
+        return Verdict::Failed;
+    }
+    return tap(player, *button);
+}
+
+}  // namespace
+
+AUTOPLAY_DRIVER(PlaceholderLevel, playPlaceholderLevel);

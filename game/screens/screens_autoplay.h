@@ -1,0 +1,25 @@
+#pragma once
+// The built-in player on the screens after a level, for the driver of every level kind: a level's
+// driver asks it first and plays the level itself only when no such screen is up.
+//
+//   if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
+//   ... play the level ...
+//
+// It plays as a person would, through taps on the screens' buttons: on most levels it takes the plain
+// coin reward; on some (levels 2, 5, 8, ...) it watches the rewarded advertisement, aiming the pointer
+// at the five-fold zone, and on the skin progress screen the advertisements for the trial skin. On the
+// lose screen it revives once and goes back to the lobby at the second loss of the same visit. While an
+// advertisement of the desktop Android side is up it waits for it to close by itself.
+
+#include <optional>
+
+#include "game/core/autoplay.h"
+
+namespace screens_autoplay {
+
+std::optional<Autoplay::Verdict> play(silk::World& world, Autoplay& player);
+
+// Whether the player takes advertisement rewards on this level.
+inline bool watchesAdsOn(int levelNumber) { return levelNumber % 3 == 2; }
+
+}  // namespace screens_autoplay
