@@ -1,0 +1,48 @@
+#pragma once
+// The built-in player's part for bosses, props and elemental webs in a web-fighting level, for the
+// level's driver to ask before it plays the plain fight:
+//
+//   if (auto verdict = webfight_autoplay::playNewSkill(world, player)) return *verdict;   // before play
+//   ...evading...
+//   ...waiting to jump: if (auto verdict = webfight_autoplay::playBetweenPoints(world, player)) return *verdict;
+//   if (auto verdict = webfight_autoplay::playSpecial(world, player)) return *verdict;    // in the fight
+//   ...plain webs at the target...
+//
+// It plays through taps only: on the new-skill screen (the advertisement on the levels where the player
+// takes them, else "no thanks" once it shows), on the selector (the web a marked target needs, scrolling
+// the strip to it), at crates and props to pull them and at what to throw them at, and at the boss.
+// The new-skill step also taps the start screen away. Each returns nothing when it has nothing to do
+// at this moment, so the caller plays on.
+
+#include <optional>
+
+#include "game/core/autoplay.h"
+
+class CharacterShootingWebFighting;
+class EnemyWebFighting;
+
+namespace webfight_autoplay {
+
+std::optional<Autoplay::Verdict> playNewSkill(silk::World& world, Autoplay& player);
+
+// While the hero waits to jump to the next point: the selector's advertisement, on the levels where the
+// player takes them (nothing walks at him until he lands).
+std::optional<Autoplay::Verdict> playBetweenPoints(silk::World& world, Autoplay& player);
+
+// The hero stands at a point with living enemies and may act (not evading, not jumping).
+std::optional<Autoplay::Verdict> playSpecial(silk::World& world, Autoplay& player);
+
+// The enemy of the hero's point that the fight goes for next: armed enemies still aiming first (an
+// end on one silences it while it is caught), then walkers, then those that stand or are held, a boss
+// last; the nearest of each. Null when none is left.
+EnemyWebFighting* nextTarget(silk::World& world, const CharacterShootingWebFighting& hero);
+// Where the second end of a web whose first end holds `first` goes best: another enemy of the point
+// (one web then knocks both down), or null for the ground beside `first`.
+EnemyWebFighting* secondEndTarget(silk::World& world, const CharacterShootingWebFighting& hero, const EnemyWebFighting& first);
+
+// Queues a tap where the main camera sees `at`; false when that is off the screen or on the interface.
+bool tapAt(silk::World& world, Autoplay& player, silk::Vector3 at);
+// Queues a tap on the body of `enemy` when nothing stands in the way (false otherwise).
+bool tapAtBody(silk::World& world, Autoplay& player, const EnemyWebFighting& enemy);
+
+}  // namespace webfight_autoplay
