@@ -44,7 +44,7 @@ struct Kind {
 };
 constexpr Kind kKinds[] = {
     {"", "web fighting", "Level1", "ConfigWebFighting"},
-    {"boss_", "boss fight", "Level7", "BossWebFighting"},
+    {"boss_", "boss fight", "WebFight24", "BossWebFighting"},
     {"climb_", "climbing", "Level3", "ConfigClimbing"},
     {"fly_", "flying", "Level6", "ConfigFlying"},
 };
