@@ -43,9 +43,9 @@ struct Kind {
     const char* type;  // a component every level of the kind holds
 };
 constexpr Kind kKinds[] = {
-    {"", "web fighting", "Level1", "ConfigWebFighting"},
+    {"", "web fighting", "WebFight19", "ConfigWebFighting"},
     {"boss_", "boss fight", "WebFight24", "BossWebFighting"},
-    {"climb_", "climbing", "Level3", "ConfigClimbing"},
+    {"climb_", "climbing", "Climb5", "ConfigClimbing"},
     {"fly_", "flying", "Level6", "ConfigFlying"},
 };
 

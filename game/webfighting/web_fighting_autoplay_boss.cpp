@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app/desktop_overlay.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/components/camera_component.h"
@@ -17,6 +18,7 @@
 #include "game/webfighting/box.h"
 #include "game/webfighting/character_moving_web_fighting.h"
 #include "game/webfighting/character_shooting_web_fighting.h"
+#include "game/webfighting/config_web_fighting.h"
 #include "game/webfighting/elemental_web_element.h"
 #include "game/webfighting/elemental_web_list.h"
 #include "game/webfighting/game_point.h"
@@ -36,6 +38,8 @@ constexpr float kReach = 7.0f;
 constexpr float kBlastReach = 4.5f;
 constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 constexpr float kRayLength = 100;
+// From the tap that picks a thrown prop's target to the prop being there: the turn, the carry, the flight.
+constexpr double kThrowLands = 2.6;
 
 // What the player remembers of one visit of a level scene.
 struct Visit {
@@ -44,6 +48,8 @@ struct Visit {
     bool selectorAdTried = false;
     bool throwTapped = false;        // the prop on the web has its target
     silk::Ref<silk::GameObject> pulled;  // the prop last pulled
+    silk::Ref<EnemyWebFighting> thrownAt;  // whom it is on its way to, and since when (game time)
+    double thrownSince = -1;
 };
 
 Visit& visit(const silk::World& world, const Autoplay& player) {
@@ -143,20 +149,25 @@ std::optional<Verdict> scrollTo(Autoplay& player, const ElementalWebList& list, 
     return wait(player, "wait 0.3");  // the strip slides for a quarter of a second
 }
 
-std::optional<Verdict> pickElement(silk::World& world, Autoplay& player, CharacterShootingWebFighting& hero,
-                                   const EnemyWebFighting& target) {
-    if (!target._enableWeakness || target.isBoss()) return std::nullopt;
+}  // namespace
+
+bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target) {
+    if (!target._enableWeakness || target.isBoss()) return false;
     const WebElementType wanted = target.webToKillType;
-    if (hero.currentWebElement.webElementType == wanted) return std::nullopt;
+    if (hero.currentWebElement.webElementType == wanted) return false;
     ElementalWebList* list = world.findObjectOfType<ElementalWebList>();
     int index = -1;
     ElementalWebElement* entry = list ? entryFor(*list, wanted, index) : nullptr;
-    if (!entry || shown(entry->_fgClosed.get())) return std::nullopt;  // nothing to choose; props may still do
+    if (!entry || shown(entry->_fgClosed.get())) return false;  // nothing to choose; props may still do
     // Chosen between webs only: a half-shot web is finished first, as it is.
-    if (hero.shotCount == 1 || !hero.canShoot) return std::nullopt;
-    if (auto scrolled = scrollTo(player, *list, index)) return scrolled;
-    return tapUi(player, entry->gameObject());
+    if (hero.shotCount == 1 || !hero.canShoot) return false;
+    if (scrollTo(player, *list, index)) return true;
+    silk::log::info("autoplay: chooses the web of ", entry->gameObject().path(), " for ", target.gameObject().path());
+    tapUi(player, entry->gameObject());
+    return true;
 }
+
+namespace {
 
 // --- Props -------------------------------------------------------------------------------------
 
@@ -221,12 +232,16 @@ std::optional<Verdict> aimThrow(silk::World& world, Autoplay& player, CharacterS
     silk::Vector2 at;
     if (!target || !canvasPoint(world, bodyOf(*target), at)) return wait(player);
     v.throwTapped = true;
+    v.thrownAt = target;
+    v.thrownSince = world.clock().time;
+    silk::log::info("autoplay: throws it at ", target->gameObject().path());
     player.command("tap " + std::to_string(at.x) + " " + std::to_string(at.y));
     return wait(player, "frames 3");
 }
 
 std::optional<Verdict> pull(silk::World& world, Autoplay& player, silk::GameObject& prop) {
     if (!tapOn(world, player, middleOf(prop), prop)) return std::nullopt;
+    silk::log::info("autoplay: pulls ", prop.path());
     visit(world, player).pulled = &prop;
     return wait(player, "frames 3");
 }
@@ -252,6 +267,18 @@ bool guardAiming(const GamePoint& point) {
     return false;
 }
 
+// A pull and throw takes about this long; a walker that would punch sooner gets a web instead.
+constexpr float kPullTakes = 4.5f;
+
+bool walkerClose(const GamePoint& point, const CharacterShootingWebFighting& hero, float attackDistance) {
+    for (const auto& e : point.enemies) {
+        if (!e || e->isDead || e->isCatched || e->_stay || e->_enablePistol || e->isBoss() || e->_movementSpeed <= 0) continue;
+        const float d = silk::Vector3::distance(e->transform().position(), hero.transform().position());
+        if ((d - attackDistance) / e->_movementSpeed < kPullTakes) return true;
+    }
+    return false;
+}
+
 // Closer than this the boss is about to punch: whatever hurts it now.
 constexpr float kBossTooClose = 4.5f;
 
@@ -266,14 +293,18 @@ std::optional<Verdict> playBoss(silk::World& world, Autoplay& player, CharacterS
     if (silk::GameObject* crate = propAtHand(world, hero, false))
         if (auto verdict = pull(world, player, *crate)) return verdict;
     if (othersAlive(point)) return std::nullopt;
-    if (tapOn(world, player, bodyOf(boss), boss.gameObject())) return wait(player, "frames 3");
+    if (tapOn(world, player, bodyOf(boss), boss.gameObject())) {
+        silk::log::info("autoplay: webs the boss ", boss.gameObject().path());
+        return wait(player, "frames 3");
+    }
     return wait(player);
 }
 
 }  // namespace
 
-bool tapAtBody(silk::World& world, Autoplay& player, const EnemyWebFighting& enemy) {
-    return tapOn(world, player, bodyOf(enemy), enemy.gameObject());
+bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy) {
+    const Visit& v = visit(world, player);
+    return v.thrownAt == &enemy && world.clock().time < v.thrownSince + kThrowLands;
 }
 
 bool tapAt(silk::World& world, Autoplay& player, silk::Vector3 at) {
@@ -292,7 +323,7 @@ const GamePoint* heroPoint(const CharacterShootingWebFighting& hero) {
 
 // Armed enemies that still aim come first (a web end on one silences it while it is caught), then
 // walkers, then whoever stands or is held, the boss last; the nearest of a rank first.
-EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero, const EnemyWebFighting* besides) {
+EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero) {
     const GamePoint* point = heroPoint(hero);
     if (!point) return nullptr;
     auto rank = [](const EnemyWebFighting& e) {
@@ -304,7 +335,7 @@ EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero, const Enem
     float nearest = 0;
     for (const auto& ref : point->enemies) {
         EnemyWebFighting* e = ref.get();
-        if (!e || e->isDead || e == besides) continue;
+        if (!e || e->isDead) continue;
         const float d = silk::Vector3::distance(e->transform().position(), hero.transform().position());
         if (!best || rank(*e) < rank(*best) || (rank(*e) == rank(*best) && d < nearest)) {
             best = e;
@@ -316,12 +347,7 @@ EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero, const Enem
 
 }  // namespace
 
-EnemyWebFighting* nextTarget(silk::World&, const CharacterShootingWebFighting& hero) { return pickAmong(hero, nullptr); }
-
-EnemyWebFighting* secondEndTarget(silk::World&, const CharacterShootingWebFighting& hero, const EnemyWebFighting& first) {
-    EnemyWebFighting* other = pickAmong(hero, &first);
-    return other && !other->isBoss() ? other : nullptr;
-}
+EnemyWebFighting* nextTarget(silk::World&, const CharacterShootingWebFighting& hero) { return pickAmong(hero); }
 
 std::optional<Verdict> playNewSkill(silk::World& world, Autoplay& player) {
     if (adShowing(world)) return wait(player, "wait 0.5");  // the desktop video closes by itself
@@ -330,6 +356,7 @@ std::optional<Verdict> playNewSkill(silk::World& world, Autoplay& player) {
         RewardedButton* watch = screen->gameObject().getComponentInChildren<RewardedButton>();
         if (screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && !v.newSkillAdTried && watch && shown(&watch->gameObject())) {
             v.newSkillAdTried = true;
+            silk::log::info("autoplay: watches the new skill's advertisement");
             return tapUi(player, watch->gameObject());
         }
         if (shown(screen->_noThanksButton.get())) return tapUi(player, *screen->_noThanksButton.get());
@@ -355,6 +382,7 @@ std::optional<Verdict> playBetweenPoints(silk::World& world, Autoplay& player) {
         if (!rv || !shown(&rv->gameObject())) continue;
         if (auto scrolled = scrollTo(player, *list, static_cast<int>(i))) return scrolled;
         v.selectorAdTried = true;
+        silk::log::info("autoplay: watches the advertisement of ", entry->gameObject().path());
         return tapUi(player, rv->gameObject());
     }
     return std::nullopt;
@@ -381,8 +409,9 @@ std::optional<Verdict> playSpecial(silk::World& world, Autoplay& player) {
             if (EnemyWebFighting* k = knot(*point, neighbours)) at = k;
         return aimThrow(world, player, *hero, at);
     }
-    if (auto verdict = pickElement(world, player, *hero, *target)) return verdict;
-    if (!ready(*hero) || !propKills(world, *target) || guardAiming(*point)) return std::nullopt;
+    const ConfigWebFighting* config = world.findObjectOfType<ConfigWebFighting>();
+    const float reach = config ? config->distanceToAttackCharacter : 2.0f;
+    if (!ready(*hero) || !propKills(world, *target) || guardAiming(*point) || walkerClose(*point, *hero, reach)) return std::nullopt;
     // An exploding crate goes to a knot of enemies; anything else at hand at the next one.
     int neighbours = 0;
     knot(*point, neighbours);

@@ -6,7 +6,7 @@
 //   ...evading...
 //   ...waiting to jump: if (auto verdict = webfight_autoplay::playBetweenPoints(world, player)) return *verdict;
 //   if (auto verdict = webfight_autoplay::playSpecial(world, player)) return *verdict;    // in the fight
-//   ...plain webs at the target...
+//   ...plain webs at the target, each new one after chooseWebFor(world, player, hero, target)...
 //
 // It plays through taps only: on the new-skill screen (the advertisement on the levels where the player
 // takes them, else "no thanks" once it shows), on the selector (the web a marked target needs, scrolling
@@ -32,17 +32,18 @@ std::optional<Autoplay::Verdict> playBetweenPoints(silk::World& world, Autoplay&
 // The hero stands at a point with living enemies and may act (not evading, not jumping).
 std::optional<Autoplay::Verdict> playSpecial(silk::World& world, Autoplay& player);
 
+// Before a new web at `target`: when it carries a weakness the web in hand does not match, taps the
+// selector towards the right one (scrolling the strip first when it is out of view); true when it did.
+bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target);
+
 // The enemy of the hero's point that the fight goes for next: armed enemies still aiming first (an
 // end on one silences it while it is caught), then walkers, then those that stand or are held, a boss
 // last; the nearest of each. Null when none is left.
 EnemyWebFighting* nextTarget(silk::World& world, const CharacterShootingWebFighting& hero);
-// Where the second end of a web whose first end holds `first` goes best: another enemy of the point
-// (one web then knocks both down), or null for the ground beside `first`.
-EnemyWebFighting* secondEndTarget(silk::World& world, const CharacterShootingWebFighting& hero, const EnemyWebFighting& first);
+// Whether a prop the player threw is on its way to `enemy` (so no web need go there meanwhile).
+bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy);
 
 // Queues a tap where the main camera sees `at`; false when that is off the screen or on the interface.
 bool tapAt(silk::World& world, Autoplay& player, silk::Vector3 at);
-// Queues a tap on the body of `enemy` when nothing stands in the way (false otherwise).
-bool tapAtBody(silk::World& world, Autoplay& player, const EnemyWebFighting& enemy);
 
 }  // namespace webfight_autoplay
