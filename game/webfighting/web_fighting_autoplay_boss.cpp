@@ -6,10 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/render/components/camera_component.h"
-#include "engine/render/render_system.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/components/camera_component.h"
+#include "engine/render/render_system.h"
 #include "game/core/global_config.h"
 #include "game/core/save_data.h"
 #include "game/platform/rewarded_button.h"
@@ -139,7 +139,7 @@ ElementalWebElement* entryFor(const ElementalWebList& list, WebElementType type,
     return nullptr;
 }
 
-// Taps the arrow that brings entry `index` into view; false when it is in view already.
+// Taps the arrow that brings entry `index` into view; nothing when it is in view already.
 std::optional<Verdict> scrollTo(Autoplay& player, const ElementalWebList& list, int index) {
     const int first = list._steps, last = list._steps + ElementalWebList::kFirstOutOfView - 1;
     const silk::GameObject* arrow = index > last ? list._rightArrow.get() : index < first ? list._leftArrow.get() : nullptr;
@@ -148,26 +148,6 @@ std::optional<Verdict> scrollTo(Autoplay& player, const ElementalWebList& list, 
     tapUi(player, *arrow);
     return wait(player, "wait 0.3");  // the strip slides for a quarter of a second
 }
-
-}  // namespace
-
-bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target) {
-    if (!target._enableWeakness || target.isBoss()) return false;
-    const WebElementType wanted = target.webToKillType;
-    if (hero.currentWebElement.webElementType == wanted) return false;
-    ElementalWebList* list = world.findObjectOfType<ElementalWebList>();
-    int index = -1;
-    ElementalWebElement* entry = list ? entryFor(*list, wanted, index) : nullptr;
-    if (!entry || shown(entry->_fgClosed.get())) return false;  // nothing to choose; props may still do
-    // Chosen between webs only: a half-shot web is finished first, as it is.
-    if (hero.shotCount == 1 || !hero.canShoot) return false;
-    if (scrollTo(player, *list, index)) return true;
-    silk::log::info("autoplay: chooses the web of ", entry->gameObject().path(), " for ", target.gameObject().path());
-    tapUi(player, entry->gameObject());
-    return true;
-}
-
-namespace {
 
 // --- Props -------------------------------------------------------------------------------------
 
@@ -182,8 +162,8 @@ bool exploding(const silk::GameObject& prop) {
     return box && box->_fx;
 }
 
-// A crate or prop near the hero that has not been used, on the screen; exploding crates only when
-// `blasts` (they are kept for knots of enemies), never when `noBlasts`.
+// A crate or prop near the hero that has not been used yet, on the screen: the exploding kind when
+// `blasts` (kept for knots of enemies), any other kind otherwise.
 silk::GameObject* propAtHand(silk::World& world, const CharacterShootingWebFighting& hero, bool blasts) {
     silk::GameObject* best = nullptr;
     float nearest = kReach;
@@ -300,30 +280,14 @@ std::optional<Verdict> playBoss(silk::World& world, Autoplay& player, CharacterS
     return wait(player);
 }
 
-}  // namespace
-
-bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy) {
-    const Visit& v = visit(world, player);
-    return v.thrownAt == &enemy && world.clock().time < v.thrownSince + kThrowLands;
-}
-
-bool tapAt(silk::World& world, Autoplay& player, silk::Vector3 at) {
-    silk::Vector2 p;
-    if (!canvasPoint(world, at, p)) return false;
-    player.command("tap " + std::to_string(p.x) + " " + std::to_string(p.y));
-    return true;
-}
-
-namespace {
-
 const GamePoint* heroPoint(const CharacterShootingWebFighting& hero) {
     const auto* moving = hero.gameObject().getComponent<CharacterMovingWebFighting>();
     return moving ? moving->currentGamePoint.get() : nullptr;
 }
 
-// Armed enemies that still aim come first (a web end on one silences it while it is caught), then
+// The enemy the fight goes for next, for a throw: armed enemies that still aim come first (a web end on one silences it while it is caught), then
 // walkers, then whoever stands or is held, the boss last; the nearest of a rank first.
-EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero) {
+EnemyWebFighting* nextTarget(const CharacterShootingWebFighting& hero) {
     const GamePoint* point = heroPoint(hero);
     if (!point) return nullptr;
     auto rank = [](const EnemyWebFighting& e) {
@@ -347,7 +311,26 @@ EnemyWebFighting* pickAmong(const CharacterShootingWebFighting& hero) {
 
 }  // namespace
 
-EnemyWebFighting* nextTarget(silk::World&, const CharacterShootingWebFighting& hero) { return pickAmong(hero); }
+bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target) {
+    if (!target._enableWeakness || target.isBoss()) return false;
+    const WebElementType wanted = target.webToKillType;
+    if (hero.currentWebElement.webElementType == wanted) return false;
+    ElementalWebList* list = world.findObjectOfType<ElementalWebList>();
+    int index = -1;
+    ElementalWebElement* entry = list ? entryFor(*list, wanted, index) : nullptr;
+    if (!entry || shown(entry->_fgClosed.get())) return false;  // nothing to choose; props may still do
+    // Chosen between webs only: a half-shot web is finished first, as it is.
+    if (hero.shotCount == 1 || !hero.canShoot) return false;
+    if (scrollTo(player, *list, index)) return true;
+    silk::log::info("autoplay: chooses the web of ", entry->gameObject().path(), " for ", target.gameObject().path());
+    tapUi(player, entry->gameObject());
+    return true;
+}
+
+bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy) {
+    const Visit& v = visit(world, player);
+    return v.thrownAt == &enemy && world.clock().time < v.thrownSince + kThrowLands;
+}
 
 std::optional<Verdict> playNewSkill(silk::World& world, Autoplay& player) {
     if (adShowing(world)) return wait(player, "wait 0.5");  // the desktop video closes by itself
@@ -399,7 +382,7 @@ std::optional<Verdict> playSpecial(silk::World& world, Autoplay& player) {
     if (BossWebFighting* boss = livingBoss(*point); boss && boss->_isActivated)
         if (auto verdict = playBoss(world, player, *hero, *boss, *point)) return verdict;
 
-    EnemyWebFighting* target = nextTarget(world, *hero);
+    EnemyWebFighting* target = nextTarget(*hero);
     if (!target || target->isBoss()) return std::nullopt;
     if (hero->_isPullingProp) {
         // An exploding crate goes to the thickest knot, anything else to the next enemy.

@@ -23,6 +23,7 @@ class EnemyWebFighting;
 
 namespace webfight_autoplay {
 
+// Before play: the new-skill screen, then the start screen.
 std::optional<Autoplay::Verdict> playNewSkill(silk::World& world, Autoplay& player);
 
 // While the hero waits to jump to the next point: the selector's advertisement, on the levels where the
@@ -36,14 +37,7 @@ std::optional<Autoplay::Verdict> playSpecial(silk::World& world, Autoplay& playe
 // selector towards the right one (scrolling the strip first when it is out of view); true when it did.
 bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target);
 
-// The enemy of the hero's point that the fight goes for next: armed enemies still aiming first (an
-// end on one silences it while it is caught), then walkers, then those that stand or are held, a boss
-// last; the nearest of each. Null when none is left.
-EnemyWebFighting* nextTarget(silk::World& world, const CharacterShootingWebFighting& hero);
 // Whether a prop the player threw is on its way to `enemy` (so no web need go there meanwhile).
 bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy);
-
-// Queues a tap where the main camera sees `at`; false when that is off the screen or on the interface.
-bool tapAt(silk::World& world, Autoplay& player, silk::Vector3 at);
 
 }  // namespace webfight_autoplay
