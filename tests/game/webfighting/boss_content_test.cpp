@@ -68,10 +68,10 @@ TEST_F(BossContent, BossIsWiredToItsHealthAndBars) {
     auto* hp = boss->_bossHp.get();
     ASSERT_TRUE(hp);
     EXPECT_EQ(hp->_bossWebFighting.get(), boss);
-    EXPECT_EQ(hp->_hp, 100) << "the level's own boss health";
+    EXPECT_EQ(hp->_hp, 110) << "the level's own boss health";
     ASSERT_TRUE(hp->_sliderRed && hp->_sliderWhite && hp->_hpCanvas);
     EXPECT_FALSE(hp->_hpCanvas->activeSelf()) << "hidden until the boss starts";
-    EXPECT_EQ(hp->_sliderRed->maxValue(), 100);
+    EXPECT_EQ(hp->_sliderRed->maxValue(), 110);
     ASSERT_TRUE(boss->web);
     EXPECT_FALSE(boss->web->activeSelf());
     EXPECT_GE(boss->web->transform().childCount(), 5);
