@@ -25,7 +25,7 @@ namespace silk {
 const char* appUsage() {
     return "usage: silkstrike [--headless] [--autoplay] [--script FILE] [--screenshot FILE] [--scene NAME]\n"
            "                  [--data-dir DIR] [--assets DIR] [--frames N] [--fullscreen] [--log-events]\n"
-           "                  [--android KEY=VALUE ...] [--monkey SEED [--monkey-events N]]\n";
+           "                  [--android KEY=VALUE ...] [--levels N] [--monkey SEED [--monkey-events N]]\n";
 }
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -56,18 +56,20 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
                 return false;
             }
             out.android.push_back(kv);
-        } else if (a == "--frames" || a == "--monkey" || a == "--monkey-events") {
+        } else if (a == "--frames" || a == "--levels" || a == "--monkey" || a == "--monkey-events") {
             std::string n;
             if (!value(n)) return false;
             char* end = nullptr;
             errno = 0;
             unsigned long long v = std::strtoull(n.c_str(), &end, 10);
             const bool seed = a == "--monkey";
-            if (n.empty() || *end || n[0] == '-' || errno == ERANGE || (!seed && v > 1'000'000'000'000ull)) {
+            const unsigned long long most = a == "--levels" ? 100'000'000ull : 1'000'000'000'000ull;
+            if (n.empty() || *end || n[0] == '-' || errno == ERANGE || (!seed && v > most) || (a == "--levels" && v == 0)) {
                 error = a + " takes a whole number, got " + n;
                 return false;
             }
             if (a == "--frames") out.frames = static_cast<long>(v);
+            else if (a == "--levels") out.levels = static_cast<long>(v);
             else if (seed) out.monkey = true, out.monkeySeed = v;
             else out.monkeyEvents = static_cast<long>(v);
         } else {
@@ -209,7 +211,9 @@ int App::run() {
 int App::runHeadless() {
     // Without a script or a player, a headless run shows ten seconds of the game and ends.
     const bool scripted = !options_.script.empty();
-    const double limit = options_.autoplay ? 30 * 60.0 : (scripted || monkey_ ? 24 * 3600.0 : 10.0);
+    // The built-in player has half an hour of game time per level it is to win.
+    const double limit = options_.autoplay ? 30 * 60.0 * static_cast<double>(options_.levels)
+                                           : (scripted || monkey_ ? 24 * 3600.0 : 10.0);
     long frames = 0;
     int code = 0;
     while (true) {

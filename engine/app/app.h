@@ -28,6 +28,7 @@ struct AppOptions {
     std::string assetsDir;
     std::string scene;        // first scene; empty: the game's own first scene
     long frames = -1;         // stop after this many frames (-1: no limit)
+    long levels = 1;          // --autoplay: levels the built-in player wins before the run is done
     bool monkey = false;      // seeded random input (engine/app/monkey.h)
     std::uint64_t monkeySeed = 0;
     long monkeyEvents = 2000;
