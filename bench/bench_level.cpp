@@ -45,7 +45,7 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {"", "web fighting", "Level1", "ConfigWebFighting"},
     {"boss_", "boss fight", "Level7", "BossWebFighting"},
-    {"climb_", "climbing", "Level3", "ConfigClimbing"},
+    {"climb_", "climbing", "Climb5", "ConfigClimbing"},
     {"fly_", "flying", "Level6", "ConfigFlying"},
 };
 

@@ -22,6 +22,11 @@ input::Key toInputKey(Key k) { return static_cast<input::Key>(static_cast<int>(k
 
 void WindowEvents::apply(const WindowEvent& e) {
     using T = WindowEvent::Type;
+#if !defined(__ANDROID__)
+    if (e.key == kFourFingerKey && (e.type == T::KeyDown || e.type == T::KeyUp) && !e.repeat)
+        holdFingers(e.type == T::KeyDown);
+    if (e.type == T::FocusLost || e.type == T::Minimized) holdFingers(false);
+#endif
     switch (e.type) {
         case T::PointerDown: input_.pointerDown(e.finger, e.position); break;
         case T::PointerMove: input_.pointerMove(e.finger, e.position); break;
@@ -42,6 +47,19 @@ void WindowEvents::apply(const WindowEvent& e) {
         case T::Quit: world_.quit(); break;
     }
 }
+
+#if !defined(__ANDROID__)
+void WindowEvents::holdFingers(bool down) {
+    if (down == fingersHeld_) return;
+    fingersHeld_ = down;
+    const Vector2 size = input_.screenSize();
+    for (int i = 0; i < kHeldFingers; ++i) {
+        const int finger = kFirstHeldFinger + i;
+        if (down) input_.pointerDown(finger, {size.x * (i + 1) / (kHeldFingers + 1), size.y / 2});
+        else input_.pointerUp(finger);
+    }
+}
+#endif
 
 void WindowEvents::setAway(bool away) {
     if (away == away_) return;

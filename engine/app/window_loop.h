@@ -2,6 +2,10 @@
 // What the window's events mean to the game: fingers and keys go to input (pixels, origin bottom-left),
 // the app going away (focus lost, minimised, sent to the background) pauses the world and coming back
 // resumes it, a new size reaches both the renderer and input, and closing the window quits.
+//
+// Off the phone, holding F4 puts four fingers on the screen, spread across its middle, until the key
+// comes up or the window loses focus, so a gesture of several fingers held down (a long four-finger
+// hold) can be made at a desk. Android builds leave it out: a phone has the fingers.
 
 #include <chrono>
 #include <functional>
@@ -23,7 +27,21 @@ public:
     // While away the loop stops stepping the world.
     bool away() const { return away_; }
 
+#if !defined(__ANDROID__)
+    static constexpr Key kFourFingerKey = Key::F4;
+    static constexpr int kHeldFingers = 4;
+    // The fingers the key holds: the highest ones input has, clear of the mouse (0), a touch screen's
+    // (from 0 up) and a script's `touches` (from 1 up).
+    static constexpr int kFirstHeldFinger = Input::kMaxFingers - kHeldFingers;
+    bool fingersHeld() const { return fingersHeld_; }
+#endif
+
 private:
+#if !defined(__ANDROID__)
+    void holdFingers(bool down);
+    bool fingersHeld_ = false;
+#endif
+
     World& world_;
     Input& input_;
     bool away_ = false;

@@ -9,10 +9,10 @@
 
 #include "engine/core/describe.h"
 #include "engine/ui/pointer_handler.h"
+#include "engine/ui/rect_transform.h"
 
 namespace silk::ui {
 
-class RectTransform;
 
 class Joystick : public Component, public PointerHandler {
 public:

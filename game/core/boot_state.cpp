@@ -8,7 +8,8 @@ namespace {
 
 // In the order boot makes them. The first scene's: every object that lives for the whole run belongs
 // here as well as in that scene.
-constexpr const char* kFirstSceneTemplates[] = {"templates/server_switch.json", "templates/platform_services.json"};
+constexpr const char* kFirstSceneTemplates[] = {"templates/server_switch.json", "templates/vemro_cheater.json",
+                                                "templates/platform_services.json"};
 // The boot scene's, made after it has read the save.
 constexpr const char* kBootSceneTemplates[] = {"templates/save_manager.json"};
 

@@ -85,6 +85,53 @@ TEST_F(WindowEventsTest, KeysAndTextReachInput) {
     EXPECT_FALSE(input.keyHeld(input::Key::Backspace));
 }
 
+#if !defined(__ANDROID__)
+TEST_F(WindowEventsTest, HoldingTheFourFingerKeyHoldsFourFingersUntilItComesUpOrTheWindowGoes) {
+    using T = WindowEvent::Type;
+    auto key = [&](T type, Key k, bool repeat = false) {
+        WindowEvent e = event(type);
+        e.key = k;
+        e.repeat = repeat;
+        return e;
+    };
+    auto down = [&] {
+        int n = 0;
+        for (const Touch& t : input.touches()) n += t.phase != TouchPhase::Ended;
+        return n;
+    };
+    events.apply(pointer(T::PointerDown, 0, {100, 100}));  // the mouse is a finger of its own
+    events.apply(key(T::KeyDown, WindowEvents::kFourFingerKey));
+    frame();
+    EXPECT_EQ(down(), 5);
+    EXPECT_TRUE(input.keyHeld(input::Key::F4));
+    // Spread apart on the screen's middle line, none of them the pointer.
+    for (const Touch& t : input.touches())
+        if (t.fingerId != 0) {
+            EXPECT_GE(t.fingerId, WindowEvents::kFirstHeldFinger);
+            EXPECT_EQ(t.position.y, input.screenHeight() / 2.0f);
+        }
+    // The key repeating while held adds no fingers; another key does nothing to them.
+    events.apply(key(T::KeyDown, WindowEvents::kFourFingerKey, true));
+    events.apply(key(T::KeyDown, Key::F5));
+    frame();
+    EXPECT_EQ(down(), 5);
+    events.apply(key(T::KeyUp, WindowEvents::kFourFingerKey));
+    frame();
+    EXPECT_EQ(down(), 1);
+
+    events.apply(key(T::KeyDown, WindowEvents::kFourFingerKey));
+    frame();
+    EXPECT_EQ(down(), 5);
+    events.apply(event(T::FocusLost));  // the key-up may never come
+    frame();
+    EXPECT_EQ(down(), 1);
+    EXPECT_FALSE(events.fingersHeld());
+    events.apply(key(T::KeyUp, WindowEvents::kFourFingerKey));
+    frame();
+    EXPECT_EQ(down(), 1);
+}
+#endif
+
 TEST_F(WindowEventsTest, GoingAwayPausesOnceAndComingBackResumesOnce) {
     using T = WindowEvent::Type;
     // A phone sends several of these for one trip to the background.

@@ -1,0 +1,116 @@
+// The shipped climbing levels: each loads and runs without a complaint, hands its hero's model to the
+// roof fight and keeps the roof drone where the roof fight expects it; a player who never moves runs
+// out of time, and the lose screen's retry puts him back on the wall with a fresh countdown.
+
+#include <filesystem>
+
+#include "engine/data/assets.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/climbing/climb_start_panel.h"
+#include "game/screens/level_retry.h"
+#include "game/screens/lose_screen.h"
+#include "tests/game/climbing/climb_fixture.h"
+
+namespace {
+
+// Every climbing level shipped: the scenes named Climb<N>.
+std::vector<std::string> climbingLevels() {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(silk::assets::path("scenes"))) {
+        const std::string name = entry.path().stem().string();
+        if (name.rfind("Climb", 0) == 0) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ShippedClimb : public gametest::GameTest {
+protected:
+    void open(const std::string& level) {
+        world = std::make_unique<silk::World>();
+        silk::PhysicsSystem::install(*world);
+        silk::RenderSystem::of(*world);
+        world->setSceneSource(std::make_unique<silk::FileSceneSource>());
+        // The run-long analytics, as boot leaves them.
+        silk::LoadReport report;
+        auto services = silk::loadSceneText(R"({"objects": [{"name": "Analytics", "components": [{"type": "VemroAnalysis"}]}]})",
+                                            "Services.json", "Services", report);
+        ASSERT_TRUE(services) << report.summary();
+        world->attachScene(std::move(services));
+        log.clear();  // what the stand-in services say of themselves
+        ASSERT_TRUE(world->loadScene(level));
+        frames(*world, 2);
+        hero = world->findObjectOfType<CharacterClimbing>();
+        health = world->findObjectOfType<CharacterHpClimbing>();
+        roof = world->findObjectOfType<WinCutSceneClimbing>();
+        ASSERT_TRUE(hero && health && roof);
+    }
+    std::vector<std::string> complaints() const {
+        std::vector<std::string> out;
+        for (const auto& e : log.entries())
+            if (e.level != silk::log::Level::Info) out.push_back(e.text);
+        return out;
+    }
+
+    silk::log::Capture log;
+    silk::analytics::Capture analytics;
+    std::unique_ptr<silk::World> world;
+    CharacterClimbing* hero = nullptr;
+    CharacterHpClimbing* health = nullptr;
+    WinCutSceneClimbing* roof = nullptr;
+};
+
+TEST_F(ShippedClimb, EachLevelLoadsAndRunsWithoutComplaint) {
+    const std::vector<std::string> levels = climbingLevels();
+    ASSERT_GE(levels.size(), 4u);
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        open(level);
+        runFor(*world, 3.0);
+        EXPECT_EQ(complaints(), std::vector<std::string>{});
+        EXPECT_EQ(roof->_characterAnimator.get(), hero->_animator.get()) << "the skin's model goes to the roof too";
+        EXPECT_NE(roof->_characterLeftHand.get(), nullptr);
+        EXPECT_EQ(LevelRetry::findFirst(*world), health) << "the lose screen resumes the climb";
+        // The roof drone sits where the roof fight puts it over the helipad.
+        ASSERT_NE(roof->_currentEnemy.get(), nullptr);
+        EXPECT_NEAR((roof->_startEnemyPos - silk::Vector3{2.5f, 1, 0}).length(), 0, 1e-4f);
+        const auto drones = world->findObjectsOfType<EnemyClimbing>();
+        EXPECT_EQ(roof->_enemiesClimbing.size(), drones.size()) << "every drone is the roof fight's";
+        for (const EnemyClimbing* d : drones)
+            EXPECT_EQ(d->transform().parent(), &roof->_enemiesContainerMovement->transform());
+        log.clear();
+    }
+}
+
+TEST_F(ShippedClimb, APlayerWhoNeverMovesRunsOutOfTimeAndTheRetryPutsHimBack) {
+    open("Climb1");
+    const silk::Vector3 start = hero->transform().position();
+    // The start panel: one tap anywhere starts the countdown.
+    silk::Input::of(*world).script().tap(540, 960);
+    frames(*world, 3);
+    EXPECT_EQ(world->findObjectOfType<ClimbStartPanel>(), nullptr);
+    EXPECT_TRUE(health->_isGameStart);
+
+    ASSERT_TRUE(runUntil(*world, 21, [&] { return world->findObjectOfType<LoseScreen>() != nullptr; }));
+    EXPECT_GT(world->clock().time, 19.5) << "the countdown, not a rocket, ended it";
+    bool failed = false;
+    for (const auto& r : analytics.records()) failed = failed || (r.kind == "level" && r.status == "fail");
+    EXPECT_TRUE(failed);
+    const auto* global = world->findObjectOfType<GlobalConfig>();
+    EXPECT_FALSE(global->isGameStart) << "the lose screen stops the level's input";
+
+    runFor(*world, 1.0);
+    world->findObjectOfType<LoseScreen>()->Retry();
+    frames(*world, 1);
+    EXPECT_EQ(world->findObjectOfType<LoseScreen>(), nullptr);
+    EXPECT_TRUE(global->isGameStart);
+    EXPECT_NEAR((hero->transform().position() - start).length(), 0, 0.05f) << "where he fell: he never moved";
+    EXPECT_EQ(health->_hp, 6);
+    EXPECT_EQ(health->_countDown->text(), "19");
+    silk::Input::of(*world).script().joystick(0, 1);
+    runFor(*world, 1.0);
+    EXPECT_GT(hero->transform().position().y, start.y + 3);
+}
+
+}  // namespace
