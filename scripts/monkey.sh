@@ -2,7 +2,8 @@
 # Seeded random input (silkstrike --monkey) over every scene, until a number of events has been
 # played: runs from the first scene (a fresh data folder, then the same one again, as a player who
 # quits and comes back), from the lobby and from every level scene. A run fails on a crash or a non-zero
-# exit, a sanitizer report, an error line in its log, or a hang; its seed and command line are printed
+# exit, a sanitizer report, an error line in its log (but those tests/fixtures/monkey/expected_errors.txt
+# lists: the game's designed answer to bad typed input), or a hang; its seed and command line are printed
 # (they play the same run again) and its log kept.
 #
 #   scripts/monkey.sh [--events N] [--seed S] [--per-run K] [--jobs J] [--bin DIR] [--work DIR]
@@ -57,7 +58,7 @@ run() {
     if ((code == 124)); then why="hang (killed after 900 s)"
     elif grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|monkey: hang" "$log"; then why="sanitizer report or hang"
     elif ((code != 0)); then why="exit code $code"
-    elif grep -q '^error: ' "$log"; then why="error line: $(grep -m1 '^error: ' "$log")"
+    elif grep '^error: ' "$log" | grep -qvEf "$expected"; then why="error line: $(grep '^error: ' "$log" | grep -m1 -vEf "$expected")"
     fi
     if [[ -n "$why" ]]; then
         echo "FAIL seed $s${scene:+ scene $scene}: $why; reproduce: $game ${args[*]} (log $log)"
@@ -67,7 +68,10 @@ run() {
     fi
 }
 export -f run
-export game work
+# Error lines that are the game's designed answer to bad typed input, not faults.
+expected="$work/expected_errors"
+grep -v '^#' "$ROOT/tests/fixtures/monkey/expected_errors.txt" | grep . >"$expected"
+export game work expected
 
 total=0 failed=0 runs=0 s="$seed"
 start=$(date +%s)
