@@ -1,7 +1,7 @@
 // crashtrial: kills a game that is saving at random moments and checks what a phone that ends the app
 // without a word would leave behind.
 //
-//   crashtrial [--trials N] [--seed S] [--dir DIR] [--max-delay-ms M] [--savetool PATH]
+//   crashtrial [--trials N] [--seed S] [--dir DIR] [--max-delay-ms M] [--savetool PATH] [--game PATH]
 //
 // Each trial starts a saver: a child process that boots as the game does (the data folder is opened,
 // which clears a killed run's temporary files, and SaveSystem::Load reads the save) and then saves
@@ -13,6 +13,13 @@
 //     that save wrote it, nothing of the other;
 //   - no damaged save was set aside, and at most one temporary file is left (the killed save's own,
 //     which the next boot clears), so none pile up.
+//
+// With --game PATH the trials kill the game itself instead: `silkstrike --headless --autoplay` winning
+// level after level in one data folder, killed at a random moment of each run (during boot, a scene
+// load, a save, a settings write). After each kill: the save loads and its level number never goes
+// back, no damaged save or settings file was set aside, the settings file parses, and at most one
+// temporary file is left.
+//
 // Prints the tally; exit 0 when every trial held, 1 when one lost the save (the trial and the seed that
 // reproduces it are printed), 2 on wrong usage.
 
@@ -34,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -48,8 +57,9 @@ struct Options {
     long trials = 1000;
     std::uint64_t seed = 1;
     std::string dir;
-    long maxDelayMs = 30;
+    long maxDelayMs = 0;  // 0: 30 ms for the saver, 1500 ms for the game
     std::string savetool;
+    std::string game;
 };
 
 // The state of save number n: every member derived from n, so a file mixing two saves shows.
@@ -189,6 +199,56 @@ std::string trial(const Options& o, std::mt19937_64& random, int& expected, Tall
     return {};
 }
 
+// What a kill of the game may leave in its data folder: an empty string when it is fine.
+std::string checkGameFolder(const Options& o, int& level, Tally& tally) {
+    int temporaries = 0;
+    for (const std::string& name : filesIn(o.dir)) {
+        if (silk::isAtomicWriteTemporary(name)) ++temporaries;
+        if (name.find(".unreadable") != std::string::npos || name.find(".damaged") != std::string::npos)
+            return "a damaged file was set aside: " + name;
+    }
+    if (temporaries > 1) return std::to_string(temporaries) + " temporary files pile up in " + o.dir;
+    tally.temporariesLeft += temporaries;
+
+    const std::string file = o.dir + "/saves.kek";
+    silk::FileRead bytes = silk::readFile(file, nrbf::kMaxSaveBytes);
+    if (bytes.status == silk::ReadStatus::Missing && level == 0) {
+        ++tally.beforeBoot;  // killed before the first boot wrote one
+        return {};
+    }
+    if (!bytes.ok()) return "the save cannot be read: " + bytes.error;
+    nrbf::ReadResult read = nrbf::readSaveData(bytes.bytes);
+    if (!read.ok()) return "the save does not load: " + read.error;
+    if (!o.savetool.empty() && !savetoolAgrees(o.savetool, file)) return "savetool check refuses the save";
+    if (read.record->levelNumber < level)
+        return "the save went back from level " + std::to_string(level) + " to " + std::to_string(read.record->levelNumber);
+    if (read.record->levelNumber > level && level > 0) ++tally.newSave;
+    level = read.record->levelNumber;
+
+    silk::FileRead settings = silk::readFile(o.dir + "/settings.json", 1 << 20);
+    if (settings.ok() && !nlohmann::json::accept(settings.bytes)) return "settings.json does not parse";
+    return {};
+}
+
+std::string gameTrial(const Options& o, std::mt19937_64& random, int& level, Tally& tally) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::string("fork: ") + std::strerror(errno);
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) ::dup2(devnull, STDOUT_FILENO), ::dup2(devnull, STDERR_FILENO);
+        ::execl(o.game.c_str(), o.game.c_str(), "--headless", "--autoplay", "--levels", "100000000", "--data-dir",
+                o.dir.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    const long delayUs = std::uniform_int_distribution<long>(0, o.maxDelayMs * 1000)(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) return "the game ended by itself with code " + std::to_string(WEXITSTATUS(status));
+    return checkGameFolder(o, level, tally);
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -200,9 +260,11 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--max-delay-ms") o.maxDelayMs = std::strtol(v, &end, 10);
         else if (a == "--dir") o.dir = v;
         else if (a == "--savetool") o.savetool = v;
+        else if (a == "--game") o.game = v;
         else return false;
         if (end && (*end || end == v)) return false;
     }
+    if (o.maxDelayMs == 0) o.maxDelayMs = o.game.empty() ? 30 : 1500;
     return o.trials > 0 && o.maxDelayMs > 0;
 }
 
@@ -211,7 +273,7 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: crashtrial [--trials N] [--seed S] [--dir DIR] [--max-delay-ms M] [--savetool PATH]\n");
+        std::fprintf(stderr, "usage: crashtrial [--trials N] [--seed S] [--dir DIR] [--max-delay-ms M] [--savetool PATH] [--game PATH]\n");
         return 2;
     }
     if (o.dir.empty()) o.dir = (std::filesystem::temp_directory_path() / ("crashtrial-" + std::to_string(::getpid()))).string();
@@ -223,6 +285,25 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.game.empty()) {
+        std::mt19937_64 random(o.seed);
+        Tally tally;
+        int level = 0;
+        for (long t = 1; t <= o.trials; ++t) {
+            ++tally.trials;
+            if (const std::string why = gameTrial(o, random, level, tally); !why.empty()) {
+                ++tally.lost;
+                std::printf("crashtrial: trial %ld of seed %llu lost the save: %s\n", t, static_cast<unsigned long long>(o.seed), why.c_str());
+                break;
+            }
+        }
+        std::printf("crashtrial: the game killed %ld times, %ld lost; the save moved on %ld times, up to level %d; "
+                    "%ld kills before the first save; %ld temporary files left by kills, each cleared by the next boot\n",
+                    tally.trials, tally.lost, tally.newSave, level, tally.beforeBoot, tally.temporariesLeft);
+        std::printf("crash_trials: %ld\ncrash_trials_lost: %ld\n", tally.trials, tally.lost);
+        if (tally.lost == 0) std::filesystem::remove_all(o.dir, ec);
+        return tally.lost ? 1 : 0;
+    }
     // Save 0 is there before the first trial, as a save from an earlier run would be.
     if (silk::FileResult first = silk::writeFileAtomic(o.dir + "/saves.kek", nrbf::writeSaveData(stateOf(0))); !first) {
         std::fprintf(stderr, "crashtrial: %s\n", first.error.c_str());
