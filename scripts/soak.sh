@@ -9,16 +9,19 @@
 #   - the final save: `savetool check` loads it, its level number is LEVELS + 1 and its passes counter
 #     the pass of the last level won.
 #
-#   scripts/soak.sh [LEVELS] [--bin DIR] [--work DIR]     default 1000 levels, build/bin
+#   scripts/soak.sh [LEVELS] [--bin DIR] [--work DIR] [--no-memory-check]     default 1000 levels, build/bin
+#
+# --no-memory-check is for sanitizer builds, whose allocator holds freed memory back on purpose.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-levels=1000 bin="$ROOT/build/bin" work=""
+levels=1000 bin="$ROOT/build/bin" work="" memoryCheck=1
 while (($#)); do
     case "$1" in
         --bin) bin="$2"; shift 2 ;;
         --work) work="$2"; shift 2 ;;
+        --no-memory-check) memoryCheck=0; shift ;;
         [0-9]*) levels="$1"; shift ;;
-        *) echo "usage: scripts/soak.sh [LEVELS] [--bin DIR] [--work DIR]" >&2; exit 2 ;;
+        *) echo "usage: scripts/soak.sh [LEVELS] [--bin DIR] [--work DIR] [--no-memory-check]" >&2; exit 2 ;;
     esac
 done
 [[ -n "$work" ]] || work="$(dirname "$bin")/soak"
@@ -44,7 +47,7 @@ mark=50
 ((levels < 100)) && mark=10
 early=$(rss "$mark") last=$(rss "$levels")
 memory="peak RSS ${early:-?} kB after level $mark, ${last:-?} kB after level $levels"
-if ((levels >= 20)); then
+if ((levels >= 20 && memoryCheck)); then
     if [[ -z "$early" || -z "$last" ]]; then problems+=("no peak RSS lines in the log")
     elif ((last * 10 > early * 11)); then problems+=("memory grows: $memory")
     fi
