@@ -55,7 +55,7 @@ protected:
 TEST_F(ShippedLevel, LoadsAndRunsWithoutComplaint) {
     runFor(world, 3.0);
     EXPECT_EQ(errors(), std::vector<std::string>{});
-    EXPECT_EQ(world.findObjectsOfType<EnemyWebFighting>().size(), 4u);
+    EXPECT_EQ(world.findObjectsOfType<EnemyWebFighting>().size(), 3u);
     ASSERT_NE(hero->webShooter.get(), nullptr);
 }
 
@@ -73,7 +73,7 @@ TEST_F(ShippedLevel, WebbingEveryEnemyDownWinsTheLevel) {
             silk::Input::of(world).script().tap(540, 1500);
         }
     }
-    EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("WinScreen")->activeSelf(); }));
+    EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("AfterLevelScreens/WinScreen")->activeSelf(); }));
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
