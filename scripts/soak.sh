@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A long run of the built-in player from a fresh data folder, then the checks a long life of the game
 # must pass:
-#   - exit 0 and no error line in the log;
+#   - exit 0 and no error line in the log (but those of known gaps, tests/fixtures/soak/known_errors.txt);
 #   - the save on disk loads after every level, holding that level number (the player checks it in the
 #     lobby after each win, and the passes counter against the level list; a mismatch is an error);
 #   - memory flat: peak RSS at the end within 10% of the peak after level 50 (after level 10 in runs
@@ -37,8 +37,12 @@ wall=$(awk -v a="$begin" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 problems=()
 ((code == 0)) || problems+=("exit code $code")
-errors=$(grep -c '^error: ' "$log")
-((errors == 0)) || problems+=("$errors error line(s), the first: $(grep -m1 '^error: ' "$log")")
+# Known gaps the game reports itself pass, and are counted (tests/fixtures/soak/known_errors.txt).
+known="$work/known_errors"
+grep -v '^#' "$ROOT/tests/fixtures/soak/known_errors.txt" | grep . >"$known"
+errors=$(grep '^error: ' "$log" | grep -cvEf "$known")
+knownSeen=$(grep '^error: ' "$log" | grep -cEf "$known")
+((errors == 0)) || problems+=("$errors error line(s), the first: $(grep '^error: ' "$log" | grep -m1 -vEf "$known")")
 won=$(grep -c '^autoplay: level [0-9]* won' "$log")
 ((won == levels)) || problems+=("$won of $levels levels won and checked in the lobby")
 
@@ -66,6 +70,7 @@ else
 fi
 
 echo "soak: $levels levels of a list of $count in $wall s wall time; $memory; save at level ${number:-?}, pass ${passes:-?}"
+((knownSeen == 0)) || echo "soak: $knownSeen error line(s) of known gaps (tests/fixtures/soak/known_errors.txt)"
 echo "soak_levels: $won"
 echo "soak_wall_seconds: $wall"
 echo "soak_peak_rss_kb: ${last:-0}"

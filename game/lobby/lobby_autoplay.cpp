@@ -91,6 +91,12 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
     }
     // The level number as the run found it in its first lobby.
     static Run run{SaveData::globalLevelNumber};
+    // The hero picks the level (and moves the passes counter on) before its first frame; the player
+    // may be asked before that frame has run.
+    if (player.secondsInScene() <= 0) {
+        player.command("frames 1");
+        return Autoplay::Verdict::Continue;
+    }
     if (!checkLevelCounters(world, player, run)) return Autoplay::Verdict::Failed;
     const long won = SaveData::globalLevelNumber - run.levelAtStart;
     if (won >= player.levelsToPlay()) {
