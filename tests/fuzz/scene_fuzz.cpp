@@ -8,6 +8,8 @@
 // still takes the loader through their objects, templates and overrides.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/asset.h"
@@ -101,7 +103,36 @@ namespace {
 // every field.
 constexpr const char* kFuzzAssets = SILK_FIXTURE_DIR "/../fuzz/assets";
 
+// One small scene per field and per object key: a mutation of a small input lands on its value far
+// more often than one somewhere in a whole level.
+void writeSmallSeeds(const std::string& dir) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"number", "3"}, {"amount", "0.5"}, {"flag", "true"}, {"text", "\"x\""}, {"v2", "[1, 2]"},
+        {"v3", "[1, 2, 3]"}, {"v4", "[1, 2, 3, 4]"}, {"turn", "[0, 90, 0]"}, {"colour", "\"#FF0000\""},
+        {"curve", "[[0, 0], [1, 1, 0.5, 0.5]]"}, {"kind", "\"Second\""}, {"numbers", "[1, 2]"}, {"names", "[\"a\"]"},
+        {"object", "\"a\""}, {"other", "\"a\""}, {"objects", "[\"a\", \"a/C\"]"}, {"others", "[\"a\"]"},
+        {"record", "{\"count\": 1, \"target\": \"a\"}"}, {"records", "[{\"count\": 1}, {\"values\": [2]}]"},
+        {"prefab", "\"templates/fuzz_prefab.json\""},
+        {"onFire", "[{\"target\": \"a\", \"component\": \"FuzzThing\", \"op\": \"Fire\"}]"},
+        {"onCount", "[{\"target\": \"a\", \"component\": \"FuzzThing\", \"op\": \"Take\", \"arg\": 2}]"},
+    };
+    for (const auto& [name, value] : fields)
+        fuzz::writeFile(dir, std::string("field_") + name + ".json",
+                        std::string(R"({"objects": [{"id": "a", "name": "A", "children": [{"name": "C"}], "components": [{"type": "FuzzThing", "fields": {")") +
+                            name + "\": " + value + "}}]}]}");
+    const std::pair<const char*, const char*> keys[] = {
+        {"layer", "3"}, {"tag", "\"Player\""}, {"active", "false"}, {"position", "[1, 2, 3]"},
+        {"rotation", "[0, 90, 0]"}, {"scale", "[2, 2, 2]"},
+    };
+    for (const auto& [name, value] : keys)
+        fuzz::writeFile(dir, std::string("key_") + name + ".json",
+                        std::string(R"({"objects": [{"name": "A", ")") + name + "\": " + value + "}]}");
+    fuzz::writeFile(dir, "override.json",
+                    R"({"objects": [{"template": "templates/fuzz_prefab.json", "name": "T", "overrides": [{"path": "Part", "component": "FuzzChild", "fields": {"extra": 1}}]}]})");
+}
+
 void writeSeeds(const std::string& dir) {
+    writeSmallSeeds(dir);
     fuzz::copyTree(SILK_SOURCE_ASSET_DIR "/scenes", dir, ".json");
     fuzz::copyTree(SILK_SOURCE_ASSET_DIR "/templates", dir, ".json");
     fuzz::copyTree(SILK_FIXTURE_DIR, dir, ".json");
@@ -134,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<silk::Scene> scene = silk::loadSceneText(text, "scenes/Fuzz.json", "Fuzz", sceneReport);
     fuzz::require(scene ? sceneReport.ok() : !sceneReport.ok(), "a scene built with errors, or refused without one");
     fuzz::require(mentionsFile(sceneReport), "a scene error without its file");
+    // SILK_FUZZ_SHOW=1 prints why an input is refused: for checking that seeds load.
+    static const bool show = std::getenv("SILK_FUZZ_SHOW") != nullptr;
+    if (show && !scene && !root) std::fprintf(stderr, "refused: %s\n", sceneReport.summary().c_str());
     if (!scene && !root) return 0;
 
     silk::World world;
