@@ -30,12 +30,14 @@ game="$bin/silkstrike"
 [[ -n "$work" ]] || work="$(dirname "$bin")/monkey"
 rm -rf "$work"
 mkdir -p "$work"
+# The runs read a copy of the assets: a checkout during a long run does not change the game under it.
+cp -r "$ROOT/assets" "$work/assets"
 
 # The start scenes: the first scene (empty for the game's own), the lobby, and the level scenes the
 # level list holds plus any other level scene under assets/scenes (the photo studio writes files and
 # is left out; boot scenes are reached from the first).
-levels=$(grep -o '"levels": *\[[^]]*\]' "$ROOT/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | tr -d '"' | grep -v '^levels$')
-others=$(ls "$ROOT/assets/scenes" | sed 's/\.json$//' | grep -vxE 'Splash|AppInit|Lobby|SkinPhotos')
+levels=$(grep -o '"levels": *\[[^]]*\]' "$work/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | tr -d '"' | grep -v '^levels$')
+others=$(ls "$work/assets/scenes" | sed 's/\.json$//' | grep -vxE 'Splash|AppInit|Lobby|SkinPhotos')
 starts=("" Lobby $(printf '%s\n' $levels $others | awk '!seen[$0]++'))
 
 # One run: prints "ok EVENTS" or "FAIL reason"; the log stays in $work.
@@ -48,7 +50,7 @@ run() {
         data="$work/data-$s"
         log="$work/run-$s-$scene.log"
     fi
-    local args=(--headless --monkey "$s" --monkey-events "$n" --data-dir "$data")
+    local args=(--headless --monkey "$s" --monkey-events "$n" --data-dir "$data" --assets "$work/assets")
     [[ -n "$scene" ]] && args+=(--scene "$scene")
     timeout 900 "$game" "${args[@]}" >"$log" 2>&1
     local code=$?

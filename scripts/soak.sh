@@ -28,10 +28,12 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 data="$work/data" log="$work/soak.log"
+# The run reads a copy of the assets: a checkout during a long run does not change the game under it.
+cp -r "$ROOT/assets" "$work/assets"
 
-count=$(grep -o '"levels": *\[[^]]*\]' "$ROOT/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | grep -vc '"levels"')
+count=$(grep -o '"levels": *\[[^]]*\]' "$work/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | grep -vc '"levels"')
 begin=$(date +%s.%N)
-"$bin/silkstrike" --headless --autoplay --levels "$levels" --data-dir "$data" >"$log" 2>&1
+"$bin/silkstrike" --headless --autoplay --levels "$levels" --data-dir "$data" --assets "$work/assets" >"$log" 2>&1
 code=$?
 wall=$(awk -v a="$begin" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
