@@ -2,8 +2,11 @@
 // --autoplay --scene NAME` boots it (null renderer, fixed 60 Hz frames, the built-in player at the
 // controls), then timed and its heap counted frame by frame. Each level runs in a forked child of its
 // own, so it starts from a fresh game state (the save state is static) and its peak memory is its own.
+// Then two single-frame hitches (level_hitches.h): the lobby while the heaviest level of the list (or
+// --load-scene) loads behind it, and a frame of text with glyphs never drawn before.
 //
-//   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--keep-data]
+//   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--load-scene NAME]
+//               [--hitches-only] [--keep-data]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -25,6 +29,7 @@
 #include "engine/core/type_info.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
+#include "bench/level_hitches.h"
 #include "game/core/autoplay.h"
 #include "tests/support/heap_counter.h"
 
@@ -53,6 +58,8 @@ struct Settings {
     double seconds = 30;
     double warmup = 3;
     bool keepData = false;
+    bool hitchesOnly = false;
+    std::string loadScene;  // empty: the heaviest entry of the level list
 };
 
 // What a child process hands back through its pipe: plain data only.
@@ -272,9 +279,11 @@ Result benchLevel(const Kind& kind, const Settings& settings, const std::string&
     return result;
 }
 
-// Runs one level in a child process and reads its result back.
-Result benchInChild(const Kind& kind, const Settings& settings) {
-    Result result;
+// Runs `work` in a child process with a data folder of its own and reads its plain-data result back;
+// a child that gives nothing back leaves its reason in `note`.
+template <class R, class Work> R inChild(const std::string& label, const Settings& settings, Work work) {
+    static_assert(std::is_trivially_copyable_v<R>);
+    R result;
     char folder[] = "/tmp/bench-level-XXXXXX";
     int fds[2];
     if (!mkdtemp(folder) || pipe(fds) != 0) {
@@ -285,7 +294,7 @@ Result benchInChild(const Kind& kind, const Settings& settings) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        Result r = benchLevel(kind, settings, folder);
+        R r = work(std::string(folder));
         ssize_t written = write(fds[1], &r, sizeof r);
         _exit(written == ssize_t(sizeof r) ? 0 : 1);
     }
@@ -300,14 +309,62 @@ Result benchInChild(const Kind& kind, const Settings& settings) {
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
     if (pid < 0 || got != sizeof result) {
-        result = Result{};
+        result = R{};
         if (pid < 0) copyText(result.note, "cannot start a process for it");
         else if (WIFSIGNALED(status)) copyText(result.note, "crashed: " + std::string(strsignal(WTERMSIG(status))));
         else copyText(result.note, "the run gave no result");
     }
-    if (settings.keepData) std::printf("(%s: data folder kept in %s)\n", kind.scene, folder);
+    if (settings.keepData) std::printf("(%s: data folder kept in %s)\n", label.c_str(), folder);
     else std::filesystem::remove_all(folder);
     return result;
+}
+
+Result benchInChild(const Kind& kind, const Settings& settings) {
+    return inChild<Result>(kind.scene, settings, [&](const std::string& folder) { return benchLevel(kind, settings, folder); });
+}
+
+// The two hitch figures, each from a child of its own; a figure that cannot be had is said, not printed.
+void benchHitches(const Settings& settings) {
+    std::string scene = settings.loadScene, error;
+    if (scene.empty()) scene = hitches::heaviestLevel(error);
+    std::printf("\nHitches: the lobby (headless, null renderer, loads paced as in a window) while %s loads\n"
+                "behind it, held %ld frames once ready and then let in; and a frame of 50 Chinese characters never\n"
+                "drawn before. Milliseconds of the main thread's processor time unless the wall clock is named.\n",
+                scene.empty() ? "?" : scene.c_str(), 30L);
+    // A single frame is at the mercy of whatever else the machine does: the run is repeated and the
+    // middle one (by its longest frame) reported.
+    constexpr int kLoadRuns = 5;
+    std::vector<hitches::LoadResult> runs;
+    hitches::LoadResult load;
+    if (scene.empty()) copyText(load.note, error);
+    for (int i = 0; i < kLoadRuns && !scene.empty(); ++i) {
+        load = inChild<hitches::LoadResult>("load " + scene, settings,
+                                            [&](const std::string& folder) { return hitches::measureLoad(scene, folder); });
+        if (!load.ran) break;
+        runs.push_back(load);
+    }
+    if (load.ran) {
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.maxFrameMs < b.maxFrameMs; });
+        load = runs[runs.size() / 2];
+        std::printf("  lobby frames: %ld (ready after %ld); first %.2f ms, longest after it %.2f ms, longest %.2f ms\n"
+                    "  (frame %ld; %.2f ms by the wall clock); the switch frame %.2f ms; the middle of %d runs\n"
+                    "  (longest frames %.2f to %.2f ms)\n",
+                    load.lobbyFrames, load.framesToReady, load.firstFrameMs, load.maxLaterFrameMs, load.maxFrameMs,
+                    load.maxFrameIndex, load.maxFrameWallMs, load.switchFrameMs, kLoadRuns, runs.front().maxFrameMs,
+                    runs.back().maxFrameMs);
+    } else {
+        std::printf("  background load: skipped: %s\n", load.note);
+    }
+    hitches::GlyphResult glyphs = inChild<hitches::GlyphResult>("glyphs", settings, [](const std::string&) { return hitches::measureNewGlyphs(); });
+    if (glyphs.ran)
+        std::printf("  new glyphs on the %s renderer: median %.2f ms (%.2f ms by the wall clock), longest %.2f ms of\n"
+                    "  %d frames; the same text again %.2f ms; %.1f KiB of atlas uploaded in the middle new-glyph frame\n",
+                    glyphs.backend, glyphs.medianMs, glyphs.medianWallMs, glyphs.maxMs, glyphs.trials, glyphs.repeatMs,
+                    glyphs.uploadedKib);
+    else std::printf("  new glyphs: skipped: %s\n", glyphs.note);
+    std::printf("\n");
+    if (load.ran) std::printf("load_max_frame_ms: %.2f\n", load.maxFrameMs);
+    if (glyphs.ran) std::printf("text_new_glyphs_frame_ms: %.2f\n", glyphs.medianMs);
 }
 
 // A scene picked on the command line, under a headline prefix when one is given.
@@ -340,6 +397,12 @@ bool parseArgs(int argc, char** argv, Settings& s, Pick& pick, std::string& erro
             if (!v) return error = a + " needs a value", false;
             if (a == "--scene") pick.scene = v;
             else pick.prefix = v;
+        } else if (a == "--load-scene") {
+            const char* v = value();
+            if (!v) return error = a + " needs a value", false;
+            s.loadScene = v;
+        } else if (a == "--hitches-only") {
+            s.hitchesOnly = true;
         } else if (a == "--keep-data") {
             s.keepData = true;
         } else {
@@ -358,7 +421,8 @@ int main(int argc, char** argv) {
     Pick pick;
     std::string error;
     if (!parseArgs(argc, argv, settings, pick, error)) {
-        std::fprintf(stderr, "%s\nusage: bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--keep-data]\n",
+        std::fprintf(stderr, "%s\nusage: bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--load-scene NAME]\n"
+                     "                   [--hitches-only] [--keep-data]\n",
                      error.c_str());
         return 2;
     }
@@ -372,12 +436,15 @@ int main(int argc, char** argv) {
         kinds = {{prefix, known ? row->label : "scene", pick.scene.c_str(), known ? row->type : ""}};
     }
 
-    std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
-                "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
-                "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
-                "only in frames that make or destroy no object (those are listed as excluded).\n\n",
-                settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
-    std::printf("%-13s %-8s %7s %8s %9s %8s %8s %12s %9s  %s\n", "kind", "scene", "frames", "excluded", "sim x",
+    if (settings.hitchesOnly) kinds.clear();
+    else
+        std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
+                    "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
+                    "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
+                    "only in frames that make or destroy no object (those are listed as excluded).\n\n",
+                    settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
+    if (!kinds.empty())
+        std::printf("%-13s %-8s %7s %8s %9s %8s %8s %12s %9s  %s\n", "kind", "scene", "frames", "excluded", "sim x",
                 "frame us", "max us", "allocs/frame", "peak MiB", "player");
     FileSceneSource scenes;
     std::vector<std::pair<const Kind*, Result>> done;
@@ -412,5 +479,6 @@ int main(int argc, char** argv) {
         std::printf("%slevel_allocs_per_frame: %.2f\n", kind->prefix, r.allocsPerFrame());
         std::printf("%slevel_peak_rss_mib: %.1f\n", kind->prefix, r.peakRssMib);
     }
+    benchHitches(settings);
     return 0;
 }

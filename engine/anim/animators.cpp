@@ -1,6 +1,10 @@
 // The animator system: its place on a world, the shared library and the per-frame step.
 #include "engine/anim/animators.h"
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
@@ -22,12 +26,62 @@ Animators& Animators::of(World& world) {
     return static_cast<Animators&>(*world.own(std::make_unique<Animators>(world)));
 }
 
+namespace {
+
+struct LoadedLibrary {
+    std::shared_ptr<const AnimationLibrary> library;
+    std::vector<log::Entry> log;  // what the read said, for the log at first use
+};
+
+LoadedLibrary readLibrary(const std::string& dir) {
+    log::Hold hold;
+    auto lib = std::make_shared<AnimationLibrary>();
+    // A bad file is reported by the library and left out; the rest still plays.
+    lib->loadAll(dir);
+    return {std::move(lib), hold.take()};
+}
+
+struct Preload {
+    std::mutex mutex;
+    bool started = false;
+    std::string dir;
+    std::future<LoadedLibrary> result;
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+}  // namespace
+
+void Animators::preloadSharedLibrary() {
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (p.started) return;
+    p.started = true;
+    p.dir = assets::directory();
+    try {
+        p.result = std::async(std::launch::async, [dir = p.dir] { return readLibrary(dir); });
+    } catch (const std::system_error&) {
+        // No thread to be had: read at first use, as without a preload.
+    }
+}
+
 const std::shared_ptr<const AnimationLibrary>& Animators::sharedLibrary() {
     static const std::shared_ptr<const AnimationLibrary> library = [] {
-        auto lib = std::make_shared<AnimationLibrary>();
-        // A bad file is reported by the library and left out; the rest still plays.
-        lib->loadAll(assets::directory());
-        return std::shared_ptr<const AnimationLibrary>(std::move(lib));
+        LoadedLibrary loaded;
+        Preload& p = preload();
+        {
+            std::lock_guard lock(p.mutex);
+            if (p.result.valid()) {
+                LoadedLibrary early = p.result.get();
+                if (p.dir == assets::directory()) loaded = std::move(early);
+            }
+        }
+        if (!loaded.library) loaded = readLibrary(assets::directory());
+        log::write(loaded.log);
+        return loaded.library;
     }();
     return library;
 }

@@ -27,8 +27,14 @@ public:
     static Animators& of(World& world);
     static Animators* find(const World& world);
 
-    // Everything under the asset folder's rigs/, clips/ and controllers/, read on the first call.
+    // Everything under the asset folder's rigs/, clips/ and controllers/, read on the first call (or
+    // taken from the read that preloadSharedLibrary started, waiting for it if need be).
     static const std::shared_ptr<const AnimationLibrary>& sharedLibrary();
+    // Starts reading the shared library on a worker, so the first animator need not read it inside
+    // a frame. Its problems reach the log when the library is first used, as without it. Call it once
+    // the asset folder is settled; a read started for another folder than the one in use at the
+    // first call is thrown away.
+    static void preloadSharedLibrary();
 
     const AnimationLibrary& library() const { return library_ ? *library_ : *sharedLibrary(); }
     void setLibrary(std::shared_ptr<const AnimationLibrary> library) { library_ = std::move(library); }

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/anim/animators.h"
 #include "engine/app/render_commands.h"
 #include "engine/app/sound_switch.h"
 #include "engine/app/systems.h"
@@ -87,6 +88,8 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
     log::setFile(dataPath("silkstrike.log"));
+    // Read while the first scene is built, not in the first frame that has an animator.
+    Animators::preloadSharedLibrary();
     world_ = std::make_unique<World>();
     world_->setSceneSource(std::make_unique<FileSceneSource>());
     platform_ = std::make_unique<PlatformServices>(*world_, dataFolder(), options_.logEvents);
@@ -292,6 +295,9 @@ int App::runScreenshot() {
 }
 
 int App::runWindow() {
+    // On a real clock a level loading behind the lobby must not stall the lobby's frames; fixed-step
+    // runs keep the default, so they repeat exactly.
+    world_->setSceneLoadPacing(SceneLoadPacing::realTime());
     Input& in = Input::of(*world_);
     WindowEvents events(*world_, in);
     // On a phone the app may be stopped right after this; the pause (and the save it triggers) must

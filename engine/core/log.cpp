@@ -19,6 +19,8 @@ State& state() {
     return s;
 }
 
+thread_local Hold* tHold = nullptr;
+
 const char* prefix(Level level) {
     switch (level) {
         case Level::Info: return "";
@@ -31,6 +33,10 @@ const char* prefix(Level level) {
 }  // namespace
 
 void write(Level level, std::string_view text) {
+    if (tHold) {
+        tHold->held_.push_back({level, std::string(text)});
+        return;
+    }
     State& s = state();
     std::lock_guard lock(s.mutex);
     if (s.echo) {
@@ -44,6 +50,14 @@ void write(Level level, std::string_view text) {
     }
     for (Capture* c : s.captures) c->entries_.push_back({level, std::string(text)});
 }
+
+void write(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) write(e.level, e.text);
+}
+
+Hold::Hold() : outer_(tHold) { tHold = this; }
+
+Hold::~Hold() { tHold = outer_; }
 
 void setFile(const std::string& path) {
     State& s = state();

@@ -55,4 +55,24 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Work done ahead on a worker reports when its result is used, not when the worker ran: while one
+// lives, lines written on its thread are kept here instead of written anywhere.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    std::vector<Entry> take() { return std::move(held_); }
+
+private:
+    friend void write(Level, std::string_view);
+    std::vector<Entry> held_;
+    Hold* outer_;
+};
+
+// Writes held lines, in their order.
+void write(const std::vector<Entry>& entries);
+
 }  // namespace silk::log

@@ -40,6 +40,36 @@ public:
 // A system's class name, for messages ("Tweens", "ui::UiSystem").
 std::string systemName(const WorldSystem& system);
 
+// How much of a frame a background load may take. The default builds the whole scene in the frame
+// after the request and waits for any work done off the main thread, so runs with a fixed frame time
+// repeat exactly; a window on a real clock spreads the building over frames instead.
+struct SceneLoadPacing {
+    // Main-thread time one frame may spend building, in seconds; 0: no limit.
+    double seconds = 0;
+    // Objects one frame may build; 0: no limit (tests spread a build with it, frame by frame).
+    int objects = 0;
+    // Whether a frame whose build depends on work still running off the main thread waits for it
+    // (repeatable runs) or looks again next frame (a game on a real clock).
+    bool waitForWorker = true;
+
+    // What a window on a real clock uses: about an eighth of a 60 Hz frame, never a wait.
+    static SceneLoadPacing realTime() { return {0.002, 0, false}; }
+};
+
+// A scene being built a slice at a time, for a background load. Whatever touches no world (reading
+// and parsing files) may run on a worker meanwhile; the objects are made on the main thread, outside
+// any world, until the world attaches the finished scene at once.
+class SceneBuild {
+public:
+    virtual ~SceneBuild() = default;
+    // Builds until `pacing` says stop; true once the build is over (done or failed).
+    virtual bool step(const SceneLoadPacing& pacing) = 0;
+    // How far it has come, 0 to 1.
+    virtual float fraction() const = 0;
+    // Once over: the scene, or null with `error` (the same error an immediate build gives).
+    virtual std::unique_ptr<Scene> take(std::string& error) = 0;
+};
+
 // Where scenes come from: the data loader serves them from files under assets/.
 class SceneSource {
 public:
@@ -48,6 +78,9 @@ public:
     // A scene with its objects built but not yet in any world; null with `error` on failure.
     virtual std::unique_ptr<Scene> build(const std::string& name, std::string& error) = 0;
     virtual std::vector<std::string> names() const = 0;
+    // The same scene for a background load, built over frames; a source that cannot spread its
+    // builds gets one that calls build() in its first step.
+    virtual std::unique_ptr<SceneBuild> startBuild(const std::string& name);
 };
 
 // A background load: progress climbs to 0.9 and holds there until activation is allowed; the switch
@@ -68,6 +101,7 @@ private:
     bool failed_ = false;
     bool additive_ = false;
     int framesWaited_ = 0;
+    std::unique_ptr<SceneBuild> build_;
     std::unique_ptr<Scene> staged_;
 };
 
@@ -96,6 +130,12 @@ public:
     // one). Unknown names are an error in the log and change nothing.
     bool loadScene(const std::string& name);
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name, bool additive = false);
+    // Loads asked for and not yet switched to (or failed), oldest first.
+    const std::vector<std::shared_ptr<SceneLoad>>& sceneLoads() const { return loads_; }
+    // How background loads share out their building over frames (the app sets real-time pacing for
+    // a window); loads at once are never spread.
+    void setSceneLoadPacing(const SceneLoadPacing& pacing) { pacing_ = pacing; }
+    const SceneLoadPacing& sceneLoadPacing() const { return pacing_; }
     Event<Scene&> sceneLoaded;
     Event<Scene&> sceneUnloaded;
     // A scene asked for by name could not be had (no such scene, or its file is broken), with its
@@ -225,6 +265,7 @@ private:
     Scene* persistent_ = nullptr;
     std::unique_ptr<SceneSource> source_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    SceneLoadPacing pacing_;
     std::string pendingScene_;
 
     std::vector<WorldSystem*> systems_;

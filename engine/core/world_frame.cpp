@@ -353,6 +353,36 @@ bool World::loadScene(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// For sources that only build at once: the whole build in the first step.
+class BuildAtOnce final : public SceneBuild {
+public:
+    BuildAtOnce(SceneSource& source, std::string name) : source_(source), name_(std::move(name)) {}
+    bool step(const SceneLoadPacing&) override {
+        if (!over_) scene_ = source_.build(name_, error_);
+        over_ = true;
+        return true;
+    }
+    float fraction() const override { return over_ ? 1.0f : 0.0f; }
+    std::unique_ptr<Scene> take(std::string& error) override {
+        error = error_;
+        return std::move(scene_);
+    }
+
+private:
+    SceneSource& source_;
+    std::string name_, error_;
+    std::unique_ptr<Scene> scene_;
+    bool over_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneBuild> SceneSource::startBuild(const std::string& name) {
+    return std::make_unique<BuildAtOnce>(*this, name);
+}
+
 std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name, bool additive) {
     auto load = std::make_shared<SceneLoad>();
     load->name_ = name;
@@ -364,22 +394,28 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name, bool a
         sceneLoadFailed.invoke(name);
         return load;
     }
+    // Started now, so whatever the source does off the main thread has the rest of this frame too.
+    load->build_ = source_->startBuild(name);
     loads_.push_back(load);
     return load;
 }
 
 void World::switchScenes() {
     if (loads_.empty()) return;
-    // Background loads build their scene a frame after the request and then hold at 0.9.
+    // Background loads build from the frame after the request, as far as the pacing lets each frame
+    // go, and then hold at 0.9. By index: a listener told of a failure may ask for another load.
     std::vector<std::shared_ptr<SceneLoad>> ready;
-    for (auto& l : loads_) {
+    for (size_t i = 0; i < loads_.size(); ++i) {
+        std::shared_ptr<SceneLoad> l = loads_[i];
         if (!l->staged_ && !l->failed_) {
-            if (l->framesWaited_++ < 1) {
-                l->progress_ = 0.45f;
+            if (l->framesWaited_++ < 1) continue;
+            if (!l->build_->step(pacing_)) {
+                l->progress_ = std::min(0.89f, 0.9f * l->build_->fraction());
                 continue;
             }
             std::string error;
-            l->staged_ = source_->build(l->name_, error);
+            l->staged_ = l->build_->take(error);
+            l->build_.reset();
             if (!l->staged_) {
                 log::error("cannot load scene \"", l->name_, "\": ", error);
                 l->failed_ = true;

@@ -6,11 +6,11 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/core/codec.h"
-#include "engine/core/json.h"
-#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
+#include "engine/data/object_reader.h"
+#include "engine/data/scene_build.h"
+#include "engine/data/template_cache.h"
 
 namespace silk {
 
@@ -28,288 +28,44 @@ std::map<std::string, std::unique_ptr<GameObject>>& templateCache() {
     static auto* cache = new std::map<std::string, std::unique_ptr<GameObject>>;
     return *cache;
 }
-std::vector<std::string>& templateStack() {
+
+}  // namespace
+
+namespace detail {
+
+GameObject* cachedTemplate(const std::string& path) {
+    auto& cache = templateCache();
+    auto it = cache.find(path);
+    return it == cache.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> cachedTemplatePaths() {
+    std::vector<std::string> out;
+    for (const auto& entry : templateCache()) out.push_back(entry.first);
+    return out;
+}
+
+GameObject* keepTemplate(const std::string& path, std::unique_ptr<GameObject> root) {
+    return templateCache().emplace(path, std::move(root)).first->second.get();
+}
+
+std::vector<std::string>& templatesInProgress() {
     static std::vector<std::string> stack;
     return stack;
 }
 
-bool isComment(const std::string& key) { return key.rfind("//", 0) == 0; }
-
-class FileContext final : public LoadContext {
-public:
-    explicit FileContext(std::vector<std::string>& errors) : errors_(errors) {}
-
-    void error(const std::string& message) override {
-        std::string where = file;
-        if (!objectPath.empty()) where += ": " + objectPath;
-        if (!field.empty()) where += ": " + field;
-        errors_.push_back(where + ": " + message);
-    }
-
-    void defer(std::function<void(LoadContext&)> fn) override { deferred_.push_back({std::move(fn), objectPath, field}); }
-
-    Object* resolve(const Json& value, const TypeInfo* componentType, std::string& why) override {
-        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-        size_t slash = text.find('/');
-        std::string head = text.substr(0, slash);
-        auto it = ids.find(head);
-        if (it == ids.end()) {
-            why = "no object with id \"" + head + "\" in this file";
-            return nullptr;
-        }
-        GameObject* g = it->second;
-        if (slash != std::string::npos) {
-            Transform* t = g->transform().find(text.substr(slash + 1));
-            if (!t) {
-                why = "no object \"" + text.substr(slash + 1) + "\" under \"" + head + "\"";
-                return nullptr;
-            }
-            g = &t->gameObject();
-        }
-        if (!componentType) return g;
-        if (Component* c = g->getComponent(*componentType)) return c;
-        why = "object \"" + text + "\" has no " + componentType->name + " component";
-        return nullptr;
-    }
-
-    GameObject* loadTemplate(const std::string& path, std::string& why) override {
-        LoadReport report;
-        GameObject* proto = silk::loadTemplate(path, report);
-        if (!proto) why = report.errors.empty() ? "unknown error" : report.summary();
-        return proto;
-    }
-
-    void runDeferred() {
-        // References may be deferred while deferred work runs (none do today); index loop keeps it safe.
-        for (size_t i = 0; i < deferred_.size(); ++i) {
-            objectPath = deferred_[i].objectPath;
-            field = deferred_[i].field;
-            auto fn = std::move(deferred_[i].fn);
-            fn(*this);
-        }
-        objectPath.clear();
-        field.clear();
-    }
-
-    std::unordered_map<std::string, GameObject*> ids;
-
-private:
-    struct Deferred {
-        std::function<void(LoadContext&)> fn;
-        std::string objectPath, field;
-    };
-    std::vector<std::string>& errors_;
-    std::vector<Deferred> deferred_;
-};
-
-template <class T> void readValue(const Json& j, T& out, FileContext& ctx, const char* key) {
-    std::string saved = ctx.field;
-    ctx.field = key;
-    Codec<T>::read(j, out, ctx);
-    ctx.field = saved;
-}
-
-void readComponents(const Json& list, GameObject& g, FileContext& ctx) {
-    if (!list.is_array()) {
-        ctx.field = "components";
-        ctx.error("expected an array of components");
-        ctx.field.clear();
-        return;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Json& c = list[i];
-        ctx.field = "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            ctx.error("expected {\"type\": ..., \"fields\": {...}}");
-            continue;
-        }
-        std::string typeName = c["type"].get<std::string>();
-        ctx.field = typeName;
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled" && !isComment(it.key()))
-                ctx.error("unknown key \"" + it.key() + "\" (a component has type, enabled, fields)");
-        const TypeInfo* type = TypeInfo::find(typeName);
-        if (!type) {
-            ctx.error("unknown component type \"" + typeName + "\"");
-            continue;
-        }
-        if (!type->create) {
-            ctx.error("component type \"" + typeName + "\" is abstract");
-            continue;
-        }
-        Component* comp = g.addComponent(*type);
-        if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) comp->setEnabled(c["enabled"].get<bool>());
-            else ctx.error("\"enabled\" must be true or false");
-        }
-        if (c.contains("fields")) {
-            ctx.field = typeName;
-            type->fields.read(static_cast<Component*>(comp), c["fields"], ctx);
-        }
-    }
-    ctx.field.clear();
-}
-
-void readOverrides(const Json& list, GameObject& root, FileContext& ctx) {
-    if (!list.is_array()) {
-        ctx.field = "overrides";
-        ctx.error("expected an array of {\"path\", \"component\", \"fields\"}");
-        ctx.field.clear();
-        return;
-    }
-    std::string rootPath = ctx.objectPath;
-    for (const Json& o : list) {
-        ctx.objectPath = rootPath;
-        ctx.field = "overrides";
-        if (!o.is_object() || !o.contains("component") || !o["component"].is_string()) {
-            ctx.error("expected {\"path\", \"component\", \"fields\"}, got " + o.dump());
-            continue;
-        }
-        std::string path = o.value("path", std::string());
-        GameObject* target = &root;
-        if (!path.empty()) {
-            Transform* t = root.transform().find(path);
-            if (!t) {
-                ctx.error("no object \"" + path + "\" in the template");
-                continue;
-            }
-            target = &t->gameObject();
-            ctx.objectPath = rootPath + "/" + path;
-        }
-        const TypeInfo* type = TypeInfo::find(o["component"].get<std::string>());
-        Component* comp = type ? target->getComponent(*type) : nullptr;
-        if (!comp) {
-            ctx.error("no component \"" + o["component"].get<std::string>() + "\" to override");
-            continue;
-        }
-        if (o.contains("enabled") && o["enabled"].is_boolean()) comp->setEnabled(o["enabled"].get<bool>());
-        if (o.contains("fields")) {
-            ctx.field = type->name;
-            type->fields.read(static_cast<Component*>(comp), o["fields"], ctx);
-        }
-    }
-    ctx.objectPath = rootPath;
-    ctx.field.clear();
-}
-
-std::unique_ptr<GameObject> buildObject(const Json& j, FileContext& ctx, const std::string& parentPath) {
-    if (!j.is_object()) {
-        ctx.objectPath = parentPath;
-        ctx.error("expected an object, got " + j.dump().substr(0, 80));
-        return nullptr;
-    }
-    static const char* kKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template", "overrides"};
-    std::unique_ptr<GameObject> g;
-    bool fromTemplate = j.contains("template");
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-    ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-    if (fromTemplate) {
-        if (!j["template"].is_string()) {
-            ctx.error("\"template\" must be a path");
-            return nullptr;
-        }
-        std::string why;
-        GameObject* proto = ctx.loadTemplate(j["template"].get<std::string>(), why);
-        if (!proto) {
-            ctx.field = "template";
-            ctx.error(why);
-            ctx.field.clear();
-            g = std::make_unique<GameObject>(name.empty() ? "Missing" : name);
-        } else {
-            g = World::copyTree(*proto);
-            if (name.empty()) name = g->name();
-        }
-    } else {
-        if (j.contains("overrides")) ctx.error("\"overrides\" only applies to template instances");
-        g = std::make_unique<GameObject>(name.empty() ? "GameObject" : name);
-    }
-    g->setName(name.empty() ? g->name() : name);
-    ctx.objectPath = parentPath.empty() ? g->name() : parentPath + "/" + g->name();
-
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (isComment(it.key())) continue;
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) == std::end(kKeys))
-            ctx.error("unknown key \"" + it.key() + "\"");
-    }
-    if (j.contains("name") && !j["name"].is_string()) ctx.error("\"name\" must be a string");
-    if (j.contains("id")) {
-        const Json& id = j["id"];
-        if (!id.is_string() && !id.is_number_integer()) {
-            ctx.error("\"id\" must be a string or an integer");
-        } else {
-            std::string key = id.is_string() ? id.get<std::string>() : id.dump();
-            if (key.find('/') != std::string::npos) ctx.error("\"id\" may not contain '/'");
-            else if (!ctx.ids.emplace(key, g.get()).second) ctx.error("duplicate id \"" + key + "\"");
-        }
-    }
-    if (j.contains("tag")) {
-        if (j["tag"].is_string()) g->setTag(j["tag"].get<std::string>());
-        else ctx.error("\"tag\" must be a string");
-    }
-    if (j.contains("layer")) {
-        const Json& l = j["layer"];
-        int layer = -1;
-        if (l.is_string()) layer = layers::index(l.get<std::string>());
-        else if (int n = -1; l.is_number_integer() && Codec<int>::integer(l, n) && n >= 0 && n < layers::kCount) layer = n;
-        if (layer < 0) ctx.error("unknown layer " + l.dump());
-        else g->setLayer(layer);
-    }
-    if (j.contains("active")) {
-        if (j["active"].is_boolean()) g->setActive(j["active"].get<bool>());
-        else ctx.error("\"active\" must be true or false");
-    }
-    Vector3 p = g->transform().localPosition(), s = g->transform().localScale();
-    Quaternion r = g->transform().localRotation();
-    if (j.contains("position")) readValue(j["position"], p, ctx, "position");
-    if (j.contains("rotation")) readValue(j["rotation"], r, ctx, "rotation");
-    if (j.contains("scale")) readValue(j["scale"], s, ctx, "scale");
-    g->transform().setLocal(p, r, s);
-
-    if (j.contains("components")) readComponents(j["components"], *g, ctx);
-    if (fromTemplate && j.contains("overrides")) readOverrides(j["overrides"], *g, ctx);
-    if (j.contains("children")) {
-        const Json& kids = j["children"];
-        if (!kids.is_array()) {
-            ctx.error("\"children\" must be an array");
-        } else {
-            std::string here = ctx.objectPath;
-            for (const Json& k : kids)
-                if (auto child = buildObject(k, ctx, here)) g->addChild(std::move(child));
-            ctx.objectPath = here;
-        }
-    }
-    return g;
-}
-
-bool parseJson(const std::string& text, const std::string& file, Json& out, LoadReport& report) {
-    std::string error;
-    std::optional<Json> parsed = parseJsonBounded(text, kJsonMaxDepth, error);
-    if (!parsed) {
-        report.errors.push_back(file + ": not valid JSON: " + error);
-        return false;
-    }
-    out = std::move(*parsed);
-    return true;
-}
-
-}  // namespace
+}  // namespace detail
 
 std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName,
                                      LoadReport& report) {
     Json j;
-    if (!parseJson(text, fileName, j, report)) return nullptr;
-    FileContext ctx(report.errors);
+    if (!detail::parseJson(text, fileName, j, report)) return nullptr;
+    detail::FileContext ctx(report.errors);
     ctx.file = fileName;
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
-        ctx.error("a scene file is {\"objects\": [...]}");
-        return nullptr;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && !isComment(it.key())) ctx.error("unknown key \"" + it.key() + "\"");
+    if (!detail::checkSceneTop(j, ctx)) return nullptr;
     auto scene = std::make_unique<Scene>(sceneName);
     for (const Json& o : j["objects"])
-        if (auto g = buildObject(o, ctx, "")) scene->addRoot(std::move(g));
+        if (auto g = detail::readTree(o, ctx, "")) scene->addRoot(std::move(g));
     ctx.runDeferred();
     if (!report.ok()) return nullptr;
     return scene;
@@ -326,25 +82,19 @@ std::unique_ptr<Scene> loadSceneFile(const std::string& relativePath, const std:
 
 std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std::string& fileName, LoadReport& report) {
     Json j;
-    if (!parseJson(text, fileName, j, report)) return nullptr;
-    FileContext ctx(report.errors);
+    if (!detail::parseJson(text, fileName, j, report)) return nullptr;
+    detail::FileContext ctx(report.errors);
     ctx.file = fileName;
-    if (!j.is_object() || !j.contains("root") || !j["root"].is_object()) {
-        ctx.error("a template file is {\"root\": {...}}");
-        return nullptr;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "root" && !isComment(it.key())) ctx.error("unknown key \"" + it.key() + "\"");
-    std::unique_ptr<GameObject> root = buildObject(j["root"], ctx, "");
+    if (!detail::checkTemplateTop(j, ctx)) return nullptr;
+    std::unique_ptr<GameObject> root = detail::readTree(j["root"], ctx, "");
     ctx.runDeferred();
     if (!report.ok()) return nullptr;
     return root;
 }
 
 GameObject* loadTemplate(const std::string& relativePath, LoadReport& report) {
-    auto& cache = templateCache();
-    if (auto it = cache.find(relativePath); it != cache.end()) return it->second.get();
-    auto& stack = templateStack();
+    if (GameObject* cached = detail::cachedTemplate(relativePath)) return cached;
+    auto& stack = detail::templatesInProgress();
     if (std::find(stack.begin(), stack.end(), relativePath) != stack.end()) {
         report.errors.push_back(relativePath + ": the template contains itself");
         return nullptr;
@@ -358,9 +108,7 @@ GameObject* loadTemplate(const std::string& relativePath, LoadReport& report) {
     std::unique_ptr<GameObject> root = loadTemplateText(text, relativePath, report);
     stack.pop_back();
     if (!root) return nullptr;
-    GameObject* raw = root.get();
-    cache.emplace(relativePath, std::move(root));
-    return raw;
+    return detail::keepTemplate(relativePath, std::move(root));
 }
 
 std::unique_ptr<Scene> TextSceneSource::build(const std::string& name, std::string& error) {
@@ -373,6 +121,12 @@ std::unique_ptr<Scene> TextSceneSource::build(const std::string& name, std::stri
     auto scene = loadSceneText(it->second, name + ".json", name, report);
     if (!scene) error = report.summary();
     return scene;
+}
+
+std::unique_ptr<SceneBuild> TextSceneSource::startBuild(const std::string& name) {
+    auto it = texts_.find(name);
+    if (it == texts_.end()) return SceneSource::startBuild(name);
+    return FileSceneBuild::fromText(it->second, name + ".json", name);
 }
 
 std::vector<std::string> TextSceneSource::names() const {
@@ -407,6 +161,12 @@ std::unique_ptr<Scene> FileSceneSource::build(const std::string& name, std::stri
     }
     error = "no scene file for \"" + name + "\"";
     return nullptr;
+}
+
+std::unique_ptr<SceneBuild> FileSceneSource::startBuild(const std::string& name) {
+    for (const auto& [n, path] : scenes_)
+        if (n == name) return FileSceneBuild::fromFile(path, name);
+    return SceneSource::startBuild(name);
 }
 
 std::vector<std::string> FileSceneSource::names() const {

@@ -27,7 +27,8 @@ struct LoadReport {
     std::string summary() const;
 };
 
-// A scene built outside any world, or null with the problems in `report`.
+// A scene built outside any world, at once, or null with the problems in `report`. A background load
+// builds the same scene over frames (scene_build.h).
 std::unique_ptr<Scene> loadSceneFile(const std::string& relativePath, const std::string& sceneName, LoadReport& report);
 std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName,
                                      LoadReport& report);
@@ -43,6 +44,8 @@ public:
     bool has(const std::string& name) const override { return texts_.count(name) != 0; }
     std::unique_ptr<Scene> build(const std::string& name, std::string& error) override;
     std::vector<std::string> names() const override;
+    // Parsed on a worker, built over frames (scene_build.h).
+    std::unique_ptr<SceneBuild> startBuild(const std::string& name) override;
 
 private:
     std::map<std::string, std::string> texts_;
@@ -55,6 +58,8 @@ public:
     bool has(const std::string& name) const override;
     std::unique_ptr<Scene> build(const std::string& name, std::string& error) override;
     std::vector<std::string> names() const override;
+    // Read and parsed on a worker, built over frames (scene_build.h).
+    std::unique_ptr<SceneBuild> startBuild(const std::string& name) override;
 
 private:
     std::vector<std::pair<std::string, std::string>> scenes_;  // name, relative path

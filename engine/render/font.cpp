@@ -44,6 +44,7 @@ struct Font::Impl {
 Font::Font(const std::string& path, int faceIndex) : path_(path), impl_(std::make_unique<Impl>()) {
     impl_->glyphs.reserve(512);
     atlas_ = Image(kAtlasWidth, kAtlasStartHeight, 1, 0);
+    markAllChanged();
     if (FT_Init_FreeType(&impl_->library) != 0) {
         log::error("Font: FreeType failed to start; text draws as boxes");
         return;
@@ -87,7 +88,19 @@ void Font::reset() {
     impl_->glyphs.clear();
     std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), uint8_t{0});
     shelfX_ = shelfY_ = shelfHeight_ = 0;
-    dirty_ = true;
+    markAllChanged();
+}
+
+void Font::markChanged(Region r) {
+    if (dirty_.empty()) {
+        dirty_ = r;
+        return;
+    }
+    const int x1 = std::max(dirty_.x + dirty_.width, r.x + r.width), y1 = std::max(dirty_.y + dirty_.height, r.y + r.height);
+    dirty_.x = std::min(dirty_.x, r.x);
+    dirty_.y = std::min(dirty_.y, r.y);
+    dirty_.width = x1 - dirty_.x;
+    dirty_.height = y1 - dirty_.y;
 }
 
 bool Font::place(int w, int h, int& x, int& y) {
@@ -107,12 +120,14 @@ bool Font::place(int w, int h, int& x, int& y) {
         }
         atlas_.height *= 2;
         atlas_.pixels.resize(static_cast<size_t>(atlas_.width) * atlas_.height, 0);
+        // A texture of another size: it goes up whole.
+        markAllChanged();
     }
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + kPadding;
     shelfHeight_ = std::max(shelfHeight_, h + kPadding);
-    dirty_ = true;
+    markChanged({x, y, w, h});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A font face and its glyph atlas. Glyphs are rasterised on first use at the pixel size asked for and
-// packed into one 8-bit atlas image; the renderer uploads the atlas when it has changed. A font whose
+// packed into one 8-bit atlas image; the renderer uploads the part of the atlas that has changed. A font whose
 // file cannot be read logs an error and draws every glyph as a hollow box, so missing text is visible.
 
 #include <cstdint>
@@ -43,20 +43,30 @@ public:
     const Glyph& glyph(char32_t codepoint, int pixelSize);
 
     const Image& atlas() const { return atlas_; }
+    // A rectangle of the atlas in pixels, rows counted as in the image.
+    struct Region {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
     // Set whenever the atlas image changed since the last markUploaded().
-    bool atlasDirty() const { return dirty_; }
-    void markUploaded() { dirty_ = false; }
+    bool atlasDirty() const { return !dirty_.empty(); }
+    // What changed since the last markUploaded(): the new glyphs' rectangle, or the whole image once
+    // it grew or was cleared. A renderer need send no more than this.
+    Region atlasDirtyRegion() const { return dirty_; }
+    void markUploaded() { dirty_ = {}; }
     int glyphCount() const;
 
 private:
     struct Impl;
     bool place(int w, int h, int& x, int& y);
     void reset();
+    void markChanged(Region r);
+    void markAllChanged() { dirty_ = {0, 0, atlas_.width, atlas_.height}; }
 
     std::string path_;
     std::unique_ptr<Impl> impl_;
     Image atlas_;
-    bool dirty_ = true;
+    Region dirty_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
 

@@ -22,6 +22,13 @@ void NullRenderer::uploadTexture(uint32_t slot, const Image&, const TextureOptio
     if (occupy(textureSlots_, slot)) ++liveTextures_;
 }
 
+void NullRenderer::uploadTextureRegion(uint32_t slot, const Image& image, const TextureOptions& options, int x, int y,
+                                       int width, int height) {
+    ++textureUploads_;
+    ++regionUploads_;
+    lastRegion_ = {x, y, width, height};
+}
+
 void NullRenderer::releaseMesh(uint32_t slot) {
     if (slot < meshSlots_.size() && meshSlots_[slot]) --liveMeshes_;
     if (slot < meshSlots_.size()) meshSlots_[slot] = false;

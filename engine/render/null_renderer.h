@@ -16,6 +16,12 @@ public:
     int framesDrawn() const { return frames_; }
     int meshUploads() const { return meshUploads_; }
     int textureUploads() const { return textureUploads_; }
+    // Of those, the ones that sent a rectangle only, and the last such rectangle.
+    struct Region {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    int textureRegionUploads() const { return regionUploads_; }
+    Region lastTextureRegion() const { return lastRegion_; }
     int liveMeshes() const { return liveMeshes_; }
     int liveTextures() const { return liveTextures_; }
 
@@ -23,12 +29,15 @@ protected:
     void uploadMesh(uint32_t, const MeshData&, bool) override;
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t, const Image&, const TextureOptions&) override;
+    void uploadTextureRegion(uint32_t slot, const Image& image, const TextureOptions& options, int x, int y, int width,
+                             int height) override;
     void releaseTexture(uint32_t slot) override;
     void draw(const Frame&, const FramePlan&) override { ++frames_; }
 
 private:
     std::vector<bool> meshSlots_, textureSlots_;
-    int frames_ = 0, meshUploads_ = 0, textureUploads_ = 0, liveMeshes_ = 0, liveTextures_ = 0;
+    int frames_ = 0, meshUploads_ = 0, textureUploads_ = 0, liveMeshes_ = 0, liveTextures_ = 0, regionUploads_ = 0;
+    Region lastRegion_;
 };
 
 }  // namespace silk

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace silk {
@@ -45,6 +47,7 @@ TextureHandle Renderer::createTexture(const Image& image, TextureOptions options
     }
     uint32_t id = textures_.add({image.width, image.height, image.channels, options});
     uploadTexture(slotOf(id), image, options);
+    uploadedTextureBytes_ += image.pixels.size();
     return TextureHandle{id};
 }
 
@@ -55,6 +58,21 @@ bool Renderer::updateTexture(TextureHandle texture, const Image& image) {
     info->height = image.height;
     info->channels = image.channels;
     uploadTexture(slotOf(texture.id), image, info->options);
+    uploadedTextureBytes_ += image.pixels.size();
+    return true;
+}
+
+bool Renderer::updateTextureRegion(TextureHandle texture, const Image& image, int x, int y, int width, int height) {
+    TextureInfo* info = textures_.get(texture.id);
+    if (!info || image.empty() || (image.channels != 1 && image.channels != 4)) return false;
+    if (info->width != image.width || info->height != image.height || info->channels != image.channels)
+        return updateTexture(texture, image);
+    // Clipped to the image; nothing left is nothing to send.
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, image.width), y1 = std::min(y + height, image.height);
+    if (x1 <= x0 || y1 <= y0) return true;
+    uploadTextureRegion(slotOf(texture.id), image, info->options, x0, y0, x1 - x0, y1 - y0);
+    uploadedTextureBytes_ += static_cast<uint64_t>(x1 - x0) * (y1 - y0) * image.channels;
     return true;
 }
 
@@ -157,7 +175,9 @@ void Renderer::endFrame() { submit(frame_); }
 void Renderer::uploadDirtyAtlases() {
     for (FontEntry& e : fonts_) {
         if (!e.font->atlasDirty()) continue;
-        updateTexture(e.atlas, e.font->atlas());
+        // A new glyph is a few hundred bytes of an atlas of megabytes.
+        const Font::Region r = e.font->atlasDirtyRegion();
+        updateTextureRegion(e.atlas, e.font->atlas(), r.x, r.y, r.width, r.height);
         e.font->markUploaded();
     }
 }

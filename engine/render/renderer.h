@@ -66,10 +66,16 @@ public:
     // Textures: RGBA8 or one-channel images.
     TextureHandle createTexture(const Image& image, TextureOptions options = {});
     bool updateTexture(TextureHandle texture, const Image& image);
+    // Sends only a rectangle of `image` (pixels, rows as in the image) to a texture of its size; a
+    // texture of another size gets the whole image.
+    bool updateTextureRegion(TextureHandle texture, const Image& image, int x, int y, int width, int height);
     // A PNG from disk; a missing or broken file logs an error and gives the magenta checker texture.
     TextureHandle loadTexture(const std::string& path, TextureOptions options = {});
     void destroyTexture(TextureHandle texture);
     const TextureInfo* textureInfo(TextureHandle texture) const { return textures_.get(texture.id); }
+    // Pixel bytes handed to the backend for textures since the renderer started (creates, updates and
+    // the rectangles of partial updates).
+    uint64_t uploadedTextureBytes() const { return uploadedTextureBytes_; }
 
     MaterialHandle createMaterial(const Material& material);
     bool setMaterial(MaterialHandle handle, const Material& material);
@@ -111,6 +117,11 @@ protected:
     virtual void uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) = 0;
     virtual void releaseMesh(uint32_t slot) = 0;
     virtual void uploadTexture(uint32_t slot, const Image& image, const TextureOptions& options) = 0;
+    // A rectangle of an image already uploaded at this size; backends without one send the whole image.
+    virtual void uploadTextureRegion(uint32_t slot, const Image& image, const TextureOptions& options, int x, int y,
+                                     int width, int height) {
+        uploadTexture(slot, image, options);
+    }
     virtual void releaseTexture(uint32_t slot) = 0;
     virtual void draw(const Frame& frame, const FramePlan& plan) = 0;
 
@@ -134,6 +145,7 @@ private:
     SpriteSheetHandle defaultSprites_;
     Frame frame_;
     FramePlan plan_;
+    uint64_t uploadedTextureBytes_ = 0;
     TextLayout measure_;  // kept, so measuring labels every frame does not allocate
 };
 

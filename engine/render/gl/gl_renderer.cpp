@@ -189,6 +189,27 @@ void GlRenderer::uploadTexture(uint32_t slot, const Image& image, const TextureO
     if (options.mipmaps) GenerateMipmap(GL_TEXTURE_2D);
 }
 
+void GlRenderer::uploadTextureRegion(uint32_t slot, const Image& image, const TextureOptions& options, int x, int y,
+                                     int width, int height) {
+    if (slot >= textures_.size() || !textures_[slot].id || textures_[slot].width != image.width ||
+        textures_[slot].height != image.height || textures_[slot].channels != image.channels) {
+        uploadTexture(slot, image, options);
+        return;
+    }
+    BindTexture(GL_TEXTURE_2D, textures_[slot].id);
+    // The rectangle is read in place from the whole image: rows of the image's width, starting at it.
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    PixelStorei(GL_UNPACK_ROW_LENGTH, image.width);
+    PixelStorei(GL_UNPACK_SKIP_PIXELS, x);
+    PixelStorei(GL_UNPACK_SKIP_ROWS, y);
+    TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, image.channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                  image.pixels.data());
+    PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    if (options.mipmaps) GenerateMipmap(GL_TEXTURE_2D);
+}
+
 void GlRenderer::releaseTexture(uint32_t slot) {
     if (slot >= textures_.size()) return;
     if (textures_[slot].id) DeleteTextures(1, &textures_[slot].id);

@@ -24,6 +24,8 @@ protected:
     void uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) override;
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t slot, const Image& image, const TextureOptions& options) override;
+    void uploadTextureRegion(uint32_t slot, const Image& image, const TextureOptions& options, int x, int y, int width,
+                             int height) override;
     void releaseTexture(uint32_t slot) override;
     void draw(const Frame& frame, const FramePlan& plan) override;
 

@@ -190,6 +190,38 @@ TEST_F(GlRendererTest, ChineseLabelDrawsGlyphsInsideItsRect) {
     EXPECT_EQ(r().stats().glyphs, 2);
 }
 
+TEST_F(GlRendererTest, GlyphsSentAPieceAtATimeDrawAsTheWholeAtlasWould) {
+    TextStyle style;
+    style.size = 36;
+    const Rect rect{4, 100, kWidth - 8.0f, 120};
+    auto drawLabel = [&](std::string_view text) {
+        scene().uiText(text, rect, style);
+        return draw();
+    };
+    // Enough glyphs first that the new ones start inside a later shelf of the atlas, not at its corner.
+    std::string filler = "金币";
+    for (char32_t c = 0x4E00; c < 0x4E00 + 40 * 7; c += 7) {
+        filler += char(0xE0 | (c >> 12));
+        filler += char(0x80 | ((c >> 6) & 0x3F));
+        filler += char(0x80 | (c & 0x3F));
+    }
+    drawLabel(filler);
+    const uint64_t before = r().uploadedTextureBytes();
+    drawLabel("钥匙宝箱");  // new glyphs: only their rectangle goes up
+    Font& font = r().font({});
+    EXPECT_LT(r().uploadedTextureBytes() - before, font.atlas().pixels.size() / 8);
+    EXPECT_GT(font.glyph(U'钥', 36).atlasY, 0);
+    EXPECT_GT(font.glyph(U'匙', 36).atlasX, 0);
+    Image pieces = drawLabel("金币钥匙宝箱");
+
+    // The same atlas sent whole.
+    ASSERT_TRUE(r().updateTexture(r().fontAtlasTexture({}), font.atlas()));
+    Image whole = drawLabel("金币钥匙宝箱");
+    ASSERT_EQ(pieces.pixels.size(), whole.pixels.size());
+    EXPECT_GT(countPixels(whole, rect, [](Color32 c) { return c.r > 128; }), 300);
+    EXPECT_TRUE(pieces.pixels == whole.pixels);
+}
+
 TEST_F(GlRendererTest, MissingFontDrawsVisibleBoxes) {
     log::Capture capture;
     TextStyle style;

@@ -221,5 +221,65 @@ TEST_F(NullRendererTest, MeasuresTextWithTheDefaultFont) {
     EXPECT_NEAR(wrapped.y, one.y * 2, 1.0f);
 }
 
+TEST_F(NullRendererTest, NewGlyphsSendOnlyTheirRectangleOfTheAtlas) {
+    TextStyle style;
+    style.size = 40;
+    auto drawText = [&](std::string_view text) {
+        frame().uiText(text, {0, 0, 1000, 200}, style);
+        r.endFrame();
+    };
+    drawText("金");  // opens the font: its atlas goes up whole, once
+    Font& font = r.font({});
+    const int uploads = r.textureUploads(), regions = r.textureRegionUploads();
+    uint64_t bytes = r.uploadedTextureBytes();
+
+    drawText("金币");
+    const Font::Glyph& coin = font.glyph(U'币', 40);
+    ASSERT_GT(coin.width * coin.height, 0);
+    EXPECT_EQ(r.textureRegionUploads(), regions + 1);
+    NullRenderer::Region sent = r.lastTextureRegion();
+    EXPECT_EQ(sent.x, coin.atlasX);
+    EXPECT_EQ(sent.y, coin.atlasY);
+    EXPECT_EQ(sent.width, coin.width);
+    EXPECT_EQ(sent.height, coin.height);
+    EXPECT_EQ(r.uploadedTextureBytes() - bytes, uint64_t(coin.width * coin.height));
+
+    // Glyphs already there send nothing.
+    bytes = r.uploadedTextureBytes();
+    drawText("币金币");
+    EXPECT_EQ(r.textureRegionUploads(), regions + 1);
+    EXPECT_EQ(r.uploadedTextureBytes(), bytes);
+
+    // Several new glyphs in a frame: one rectangle around them all, far less than the atlas.
+    drawText("开始游戏");
+    EXPECT_EQ(r.textureRegionUploads(), regions + 2);
+    sent = r.lastTextureRegion();
+    for (char32_t cp : {U'开', U'始', U'游', U'戏'}) {
+        const Font::Glyph& g = font.glyph(cp, 40);
+        EXPECT_GE(g.atlasX, sent.x);
+        EXPECT_GE(g.atlasY, sent.y);
+        EXPECT_LE(g.atlasX + g.width, sent.x + sent.width);
+        EXPECT_LE(g.atlasY + g.height, sent.y + sent.height);
+    }
+    EXPECT_LT(sent.width * sent.height, font.atlas().width * font.atlas().height / 8);
+    EXPECT_EQ(r.textureUploads(), uploads + 2);
+
+    // An atlas that grows is a texture of another size: it goes up whole.
+    const int height = font.atlas().height;
+    std::string many;
+    for (char32_t cp = 0x4E00; font.atlas().height == height; cp += 3) {
+        many.clear();
+        for (int i = 0; i < 40; ++i) {
+            const char32_t c = cp + i * 0x100;
+            many += char(0xE0 | (c >> 12));
+            many += char(0x80 | ((c >> 6) & 0x3F));
+            many += char(0x80 | (c & 0x3F));
+        }
+        bytes = r.uploadedTextureBytes();
+        drawText(many);
+    }
+    EXPECT_EQ(r.uploadedTextureBytes() - bytes, font.atlas().pixels.size());
+}
+
 }  // namespace
 }  // namespace silk

@@ -1,0 +1,42 @@
+#pragma once
+// The part of loading a scene that touches no world and nothing shared, so a worker can do it while
+// the game goes on: the file read and parsed, and every template it names that is not cached yet read
+// and parsed as well. Objects are never made here: every object takes a slot in the process-wide
+// object table, which is the main thread's.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/load_context.h"
+
+namespace silk::detail {
+
+struct PreparedTemplate {
+    std::string path;
+    Json json;
+    size_t objects = 0;  // object blocks in the file
+};
+
+struct PreparedScene {
+    // The scene's own read or parse errors; the load fails with exactly these.
+    std::vector<std::string> errors;
+    Json json;
+    size_t objects = 0;
+    // Templates to build before the scene, each after those it names. One that contains itself, or
+    // names a file that does not read, is left out.
+    std::vector<PreparedTemplate> templates;
+};
+
+struct PrepareRequest {
+    std::optional<std::string> text;  // the scene's text; without it the file is read
+    std::string file;                 // the path relative to the asset folder, as errors name it
+    std::string assetDir;             // taken on the main thread, as the loader would resolve paths then
+    std::set<std::string> cached;     // templates the main thread has already
+};
+
+// Never throws: whatever goes wrong is an error of the scene.
+PreparedScene prepareScene(const PrepareRequest& request);
+
+}  // namespace silk::detail
