@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/pair_table.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace silk {
 
@@ -135,6 +136,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsSettings settings;
+    std::unique_ptr<TriggerOverlap> triggerOverlap;  // registered with the dispatcher, so it goes last
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
