@@ -1,5 +1,7 @@
 #include "engine/physics/trigger_overlap.h"
 
+#include <utility>
+
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
@@ -78,33 +80,39 @@ public:
 
         const bool boxFirst = w0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
         const btCollisionObjectWrapper* boxSide = boxFirst ? w0 : w1;
-        const btCollisionObjectWrapper* capsuleSide = boxFirst ? w1 : w0;
+        const btCollisionObjectWrapper* roundSide = boxFirst ? w1 : w0;
         auto* box = static_cast<const btBoxShape*>(boxSide->getCollisionShape());
-        auto* capsule = static_cast<const btCapsuleShape*>(capsuleSide->getCollisionShape());
         const btTransform& boxPose = boxSide->getWorldTransform();
-        const btTransform& capsulePose = capsuleSide->getWorldTransform();
+        const btTransform& roundPose = roundSide->getWorldTransform();
 
-        // Bullet's shapes are cores grown by their margins: the capsule a segment grown by its
-        // radius, the box a smaller box with edges rounded by its margin.
+        // Bullet's shapes are cores grown by their margins: a capsule is a segment grown by its
+        // radius, a sphere a point, a box a smaller box with its edges rounded by its margin.
         btVector3 half(0, 0, 0);
-        half[capsule->getUpAxis()] = capsule->getHalfHeight();
+        btScalar radius;
+        if (roundSide->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            auto* capsule = static_cast<const btCapsuleShape*>(roundSide->getCollisionShape());
+            half[capsule->getUpAxis()] = capsule->getHalfHeight();
+            radius = capsule->getRadius();
+        } else {
+            radius = static_cast<const btSphereShape*>(roundSide->getCollisionShape())->getRadius();
+        }
         btTransform toBox = boxPose.inverse();
-        btVector3 a = toBox * (capsulePose * -half);
-        btVector3 d = toBox * (capsulePose * half) - a;
+        btVector3 a = toBox * (roundPose * -half);
+        btVector3 d = toBox * (roundPose * half) - a;
         const btVector3& h = box->getHalfExtentsWithoutMargin();
         btScalar t;
         btScalar core = btSqrt(segmentBoxDistance2(a, d, h, t));
-        btScalar depth = core - capsule->getRadius() - box->getMargin();
+        btScalar depth = core - radius - box->getMargin();
         if (depth > manifold_->getContactBreakingThreshold()) return;
 
         btVector3 p = a + d * t;
         btVector3 q = p;
         q.setMax(-h);
         q.setMin(h);
-        // From the box towards the capsule; any way will do once the cores overlap.
+        // From the box towards the round shape; any way will do once the cores overlap.
         btVector3 away = core > SIMD_EPSILON ? (p - q) / core : p.length2() > SIMD_EPSILON ? p.normalized() : btVector3(0, 1, 0);
         btVector3 n = boxPose.getBasis() * away;
-        if (boxFirst) out->addContactPoint(-n, boxPose * p - n * capsule->getRadius(), depth);
+        if (boxFirst) out->addContactPoint(-n, boxPose * p - n * radius, depth);
         else out->addContactPoint(n, boxPose * q + n * box->getMargin(), depth);
     }
 
@@ -138,11 +146,13 @@ struct TriggerOverlap::CreateFunc final : btCollisionAlgorithmCreateFunc {
 };
 
 TriggerOverlap::TriggerOverlap(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config) {
-    constexpr int box = BOX_SHAPE_PROXYTYPE, capsule = CAPSULE_SHAPE_PROXYTYPE;
-    boxCapsule_ = std::make_unique<CreateFunc>(config.getCollisionAlgorithmCreateFunc(box, capsule));
-    capsuleBox_ = std::make_unique<CreateFunc>(config.getCollisionAlgorithmCreateFunc(capsule, box));
-    dispatcher.registerCollisionCreateFunc(box, capsule, boxCapsule_.get());
-    dispatcher.registerCollisionCreateFunc(capsule, box, capsuleBox_.get());
+    constexpr int box = BOX_SHAPE_PROXYTYPE;
+    for (int round : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+        for (auto [first, second] : {std::pair{box, round}, std::pair{round, box}}) {
+            funcs_.push_back(std::make_unique<CreateFunc>(config.getCollisionAlgorithmCreateFunc(first, second)));
+            dispatcher.registerCollisionCreateFunc(first, second, funcs_.back().get());
+        }
+    }
 }
 
 TriggerOverlap::~TriggerOverlap() = default;
