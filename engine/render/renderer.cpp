@@ -15,6 +15,7 @@ void Renderer::setTargetSize(int width, int height) {
 MeshHandle Renderer::createMesh(const MeshData& data, bool dynamic) {
     MeshInfo info{data.bounds(), static_cast<uint32_t>(data.vertices.size()),
                   static_cast<uint32_t>(data.indices.size()), dynamic};
+    info.radius = info.bounds.extents().length();
     uint32_t id = meshes_.add(info);
     uploadMesh(slotOf(id), data, dynamic);
     return MeshHandle{id};
@@ -27,6 +28,7 @@ bool Renderer::updateMesh(MeshHandle mesh, const MeshData& data) {
         return false;
     }
     info->bounds = data.bounds();
+    info->radius = info->bounds.extents().length();
     info->vertexCount = static_cast<uint32_t>(data.vertices.size());
     info->indexCount = static_cast<uint32_t>(data.indices.size());
     uploadMesh(slotOf(mesh.id), data, info->dynamic);

@@ -36,6 +36,7 @@ struct MeshInfo {
     Bounds bounds;
     uint32_t vertexCount = 0, indexCount = 0;
     bool dynamic = false;
+    float radius = 0;  // of the sphere around the bounds, for culling every draw of the mesh
 };
 
 struct TextureInfo {
