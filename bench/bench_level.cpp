@@ -43,7 +43,7 @@ struct Kind {
     const char* type;  // a component every level of the kind holds
 };
 constexpr Kind kKinds[] = {
-    {"", "web fighting", "Level1", "ConfigWebFighting"},
+    {"", "web fighting", "WebFight19", "ConfigWebFighting"},
     {"boss_", "boss fight", "Level7", "BossWebFighting"},
     {"climb_", "climbing", "Climb5", "ConfigClimbing"},
     {"fly_", "flying", "Level6", "ConfigFlying"},

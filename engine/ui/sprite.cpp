@@ -1,31 +1,13 @@
 #include "engine/ui/sprite.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
-
-#ifndef SILK_GENERATED_ASSET_DIR
-#define SILK_GENERATED_ASSET_DIR ""
-#endif
 
 namespace silk::ui {
 
 namespace {
 
-std::string& generatedDir() {
-    static std::string d = [] {
-        if (const char* env = std::getenv("SILK_GENERATED_ASSET_DIR"); env && *env) return std::string(env);
-        return std::string(SILK_GENERATED_ASSET_DIR);
-    }();
-    return d;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+const std::string& generatedDir() { return assets::generatedDirectory(); }
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty() || s.size() > 6) return false;
@@ -49,19 +31,9 @@ const SpriteLoaderInstall kInstall;
 }  // namespace
 
 const std::string& generatedAssetDirectory() { return generatedDir(); }
-void setGeneratedAssetDirectory(std::string dir) { generatedDir() = std::move(dir); }
+void setGeneratedAssetDirectory(std::string dir) { assets::setGeneratedDirectory(std::move(dir)); }
 
-std::string findImageFile(const std::string& relative) {
-    if (relative.empty()) return {};
-    if (relative[0] == '/') return isFile(relative) ? relative : std::string();
-    std::string inAssets = assets::path(relative);
-    if (isFile(inAssets)) return inAssets;
-    if (!generatedDir().empty()) {
-        std::string generated = generatedDir() + "/" + relative;
-        if (isFile(generated)) return generated;
-    }
-    return {};
-}
+std::string findImageFile(const std::string& relative) { return assets::findFile(relative); }
 
 std::shared_ptr<Sprite> Sprite::parse(const std::string& source, std::string& error) {
     auto s = std::make_shared<Sprite>();

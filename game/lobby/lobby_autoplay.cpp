@@ -1,4 +1,5 @@
-// The built-in player in the lobby: tap once the cover is gone, then wait for the level to replace it.
+// The built-in player in the lobby: once the cover is gone, on some visits a stop in the skins
+// collection, then the tap, then wait for the level to replace it.
 // Back in the lobby with a level won (the level number has grown since the run began), the run is done.
 
 #include "engine/core/world.h"
@@ -6,6 +7,7 @@
 #include "game/core/save_data.h"
 #include "game/lobby/character_lobby.h"
 #include "game/lobby/start_loading_screen.h"
+#include "game/screens/screens_autoplay.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
         return Autoplay::Verdict::Failed;
     }
     const bool covered = world.findObjectOfType<StartLoadingScreen>() != nullptr;
+    // Some visits go through the skins collection before the level.
+    if (!hero->_isTaped && !covered)
+        if (auto verdict = screens_autoplay::playCollection(world, player)) return *verdict;
     if (!hero->_isTaped && !covered) {
         player.command("tap 540 640");  // the whole screen is the tap control; below the hero
         return Autoplay::Verdict::Continue;

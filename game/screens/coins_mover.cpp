@@ -48,6 +48,9 @@ silk::Sequence CoinsMover::MoveCoins(int plusCoins, silk::Ref<silk::GameObject> 
             for (int i = 0; i < kExtraCoins; ++i) {
                 silk::GameObject* coin = world().instantiate(*model, at, silk::Quaternion::identity());
                 coin->transform().setParent(holder, true);
+                // Kept in place, but at the icon's own size: the holder's canvas scale is not the copy's.
+                coin->transform().setLocalScale(model->transform().localScale());
+                coin->transform().setLocalRotation(model->transform().localRotation());
                 coin->setActive(true);
                 burst(coin->transform());
                 extra.emplace_back(coin);

@@ -36,8 +36,6 @@ void PlaceholderLevel::onStart() {
     const int level = SaveData::globalLevelNumber;
     silk::log::info(AnalyticsCatalogue::levelStarted(level));
     if (VemroAnalysis* a = VemroAnalysis::Instance.get()) a->LogLevelStart(level);
-    // No offers before this level: the player has it at once.
-    setGameStart(world(), true);
 }
 
 void PlaceholderLevel::Win() {

@@ -1,6 +1,6 @@
 #pragma once
-// The level flow of a level scene that has no level kind yet: it reports the level's start, hands the
-// player the touches, and its two buttons end the level the way a level kind would. A win shows the
+// The level flow of a level scene that has no level kind yet: it reports the level's start (the offer
+// of skins to try hands the player the touches when it closes), and its two buttons end the level the way a level kind would. A win shows the
 // win screen 5 seconds later (a pause after the last hit, the completion report, the applause); a
 // loss shows the lose screen; with three keys waiting the chests screen comes before the win screen; the lose screen's retry brings the buttons back.
 //

@@ -10,16 +10,20 @@
 #include "engine/core/world.h"
 #include "game/core/save_data.h"
 #include "game/platform/rewarded_button.h"
-#include "game/screens/ad_ready_indicator.h"
+#include "game/screens/autoplay_taps.h"
+#include "game/screens/chests_screen.h"
 #include "game/screens/lose_screen.h"
+#include "game/screens/new_skins_experience.h"
+#include "game/screens/new_skin.h"
 #include "game/screens/placeholder_level.h"
 #include "game/screens/pointer.h"
+#include "game/screens/rewarded_chest.h"
 #include "game/screens/win_screen_coins.h"
 #include "game/screens/win_screen_skin.h"
 
 namespace {
 
-using Verdict = Autoplay::Verdict;
+using namespace autoplay_taps;
 
 // What the player remembers of the current visit of a level scene.
 struct Visit {
@@ -30,6 +34,8 @@ struct Visit {
     bool loseUp = false;
     bool reviveTried = false;    // on this opening
     int loseTaps = 0;            // placeholder level: times its lose button was tapped
+    bool offerTried = false;     // the advertisement of an offered skin
+    int keyAdsTried = 0;         // advertisements for more keys on the chests screen
 };
 
 Visit& visit(const silk::World& world, const Autoplay& player) {
@@ -40,26 +46,6 @@ Visit& visit(const silk::World& world, const Autoplay& player) {
         v.since = since;
     }
     return v;
-}
-
-bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
-bool shown(const silk::Ref<silk::GameObject>& o) { return shown(o.get()); }
-
-// A rewarded button that says a video is ready (one without the indicator is taken at its word).
-bool adReady(const silk::GameObject& button) {
-    const AdReadyIndicator* indicator = button.getComponent<AdReadyIndicator>();
-    return !indicator || indicator->ready();
-}
-
-Verdict tap(Autoplay& player, const silk::GameObject& o) {
-    player.command("tap-ui " + o.path());
-    player.command("frames 2");
-    return Verdict::Continue;
-}
-
-Verdict wait(Autoplay& player, const char* seconds = "0.25") {
-    player.command(std::string("wait ") + seconds);
-    return Verdict::Continue;
 }
 
 Verdict playCoins(Autoplay& player, WinScreenCoins& screen, Visit& v) {
@@ -109,6 +95,47 @@ Verdict playLose(Autoplay& player, LoseScreen& screen, Visit& v) {
     return wait(player);
 }
 
+// On the levels where it watches advertisements it tries the first offered skin whose video is
+// ready; otherwise it declines once the button shows.
+Verdict playOffer(Autoplay& player, NewSkinsExperience& offer, Visit& v) {
+    if (screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && !v.offerTried) {
+        for (const auto& ref : offer._skins) {
+            const NewSkin* entry = ref.get();
+            const RewardedButton* button = entry ? entry->gameObject().getComponentInChildren<RewardedButton>() : nullptr;
+            if (!button || !shown(&button->gameObject()) || !adReady(button->gameObject())) continue;
+            v.offerTried = true;
+            return tap(player, button->gameObject());
+        }
+    }
+    if (shown(offer._noThanksButton)) return tap(player, *offer._noThanksButton.get());
+    return wait(player);
+}
+
+// A key per chest, one chest at a time (the next once the last one has opened); with the keys gone it
+// watches up to three advertisements for more on its advertisement levels, or leaves by the no-thanks
+// button. After the ninth chest the screen goes on by itself.
+Verdict playChests(Autoplay& player, ChestsScreen& screen, Visit& v) {
+    for (const auto& ref : screen._chests)
+        if (const RewardedChest* chest = ref.get(); chest && chest->isInvoking("ClaimReward")) return wait(player);
+    if (screen.keysCount > 0) {
+        for (const auto& ref : screen._chests) {
+            const RewardedChest* chest = ref.get();
+            const silk::ui::Image* closed = chest ? chest->_chestImage.get() : nullptr;
+            if (closed && shown(&closed->gameObject())) return tap(player, closed->gameObject());
+        }
+        return wait(player);
+    }
+    if (screen._chestsOpened >= ChestsScreen::kChests) return wait(player);
+    silk::GameObject* more = screen._get3Button.get();
+    if (screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && v.keyAdsTried < 3 && shown(more)) {
+        if (!adReady(*more)) return wait(player);
+        ++v.keyAdsTried;
+        return tap(player, *more);
+    }
+    if (shown(screen._noThanksButton)) return tap(player, *screen._noThanksButton.get());
+    return wait(player);
+}
+
 }  // namespace
 
 namespace screens_autoplay {
@@ -119,6 +146,8 @@ std::optional<Verdict> play(silk::World& world, Autoplay& player) {
     if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->advertisementShown())
         return wait(player, "0.5");
 
+    if (NewSkinsExperience* offer = world.findObjectOfType<NewSkinsExperience>()) return playOffer(player, *offer, v);
+    if (ChestsScreen* chests = world.findObjectOfType<ChestsScreen>()) return playChests(player, *chests, v);
     LoseScreen* lose = world.findObjectOfType<LoseScreen>();
     if (!lose) v.loseUp = false;
     if (lose) return playLose(player, *lose, v);

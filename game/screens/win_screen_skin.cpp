@@ -14,6 +14,7 @@
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_ad_manager.h"
 #include "game/platform/vemro_analysis.h"
+#include "game/screens/star_rating.h"
 
 SILK_COMPONENT(WinScreenSkin);
 
@@ -67,15 +68,6 @@ float* progressSlot(int slot, const silk::GameObject& screen) {
                      SaveData::globalSkinsProgress.size(), " slot(s)");
     return nullptr;
 }
-
-// Where the stars of a rating of `count` stand, child by child; the middle one first for odd counts.
-constexpr float kStarX[5][5] = {
-    {0},
-    {-27.5f, 27.5f},
-    {0, -57, 57},
-    {-27.5f, 27.5f, -84.5f, 84.5f},
-    {0, -57, 57, -114, 114},
-};
 
 }  // namespace
 
@@ -230,19 +222,7 @@ void WinScreenSkin::DisableAllButtons() {
     DisableNoThanksButton();
 }
 
-void WinScreenSkin::ShowSkinStar(int count) {
-    silk::GameObject* holder = _skinStar.get();
-    if (!holder) return;
-    silk::Transform& row = holder->transform();
-    const int stars = std::min(row.childCount(), kMaxStars);
-    for (int i = 0; i < stars; ++i) row.child(i)->gameObject().setActive(false);
-    if (count < 1 || count > kMaxStars) return;
-    for (int i = 0; i < std::min(count, stars); ++i) {
-        silk::Transform* star = row.child(i);
-        star->gameObject().setActive(true);
-        star->setLocalPosition({kStarX[count - 1][i], kStarHeight, 0});
-    }
-}
+void WinScreenSkin::ShowSkinStar(int count) { star_rating::show(_skinStar.get(), count); }
 
 void WinScreenSkin::AddSkinProgressUmeng() {
     if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::add_skin_progress);

@@ -52,8 +52,6 @@ public:
     static constexpr float kLeaveAfterSkin = 2.0f;
     static constexpr float kBarSeconds = 1.0f;
     static constexpr float kDefaultProgressStep = 0.2f;  // GlobalConfig's own default
-    static constexpr int kMaxStars = 5;
-    static constexpr float kStarHeight = 121.0f;
     static constexpr const char* kLobbyScene = "Lobby";
 
     static void describe(silk::Describe<WinScreenSkin>& d);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/core/global_config.h"
 #include "game/webfighting/character_moving_web_fighting.h"
 #include "game/webfighting/enemy_web_fighting.h"
 #include "game/webfighting/jump_crosshair.h"
@@ -27,6 +28,7 @@ void GamePoint::onCreate() {
     startCharacterPosition = gameObject().getComponentInChildren<StartCharacterPosition>();
     jumpCrosshair = gameObject().getComponentInChildren<JumpCrosshair>();
     _startScreen = world().findObjectOfType<StartScreen>();
+    global_ = world().findObjectOfType<GlobalConfig>();
     if (JumpCrosshair* crosshair = jumpCrosshair.get()) crosshair->gameObject().setActive(false);
     if (!_characterMovingWebFighting)
         silk::log::error(gameObject().path(), ": GamePoint finds no CharacterMovingWebFighting; the point is never reached");
@@ -37,6 +39,11 @@ void GamePoint::onStart() { startSequence(poll(), "Poll"); }
 bool GamePoint::startScreenUp() const {
     const StartScreen* screen = _startScreen.get();
     return screen && screen->isActiveAndEnabled();
+}
+
+bool GamePoint::waitingForThePlayer() const {
+    const GlobalConfig* global = global_.get();
+    return global && !global->isGameStart;
 }
 
 bool GamePoint::allEnemiesDead() const {
@@ -58,7 +65,7 @@ silk::Sequence GamePoint::poll() {
         if (_isComplited) co_return;
         CharacterMovingWebFighting* hero = _characterMovingWebFighting.get();
         if (hero && hero->currentGamePoint == this) {
-            if (!_isActivated && !startScreenUp()) {
+            if (!_isActivated && !startScreenUp() && !waitingForThePlayer()) {
                 _isActivated = true;
                 for (const silk::Ref<EnemyWebFighting>& ref : enemies)
                     if (EnemyWebFighting* e = ref.get()) e->Activate();

@@ -3,7 +3,8 @@
 // crosshair his web aims at when he leaves for it.
 //
 // A sequence polls the point every 0.01 seconds (at least a frame): once the hero stands on it and
-// the start screen is gone it starts its enemies; once they are all dead (or at once when it has
+// the start screen is gone and the player has the level (the offers before it have closed) it starts
+// its enemies; once they are all dead (or at once when it has
 // none) it sends the hero on to the next point. A cleared point stops polling.
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/describe.h"
 
 class CharacterMovingWebFighting;
+class GlobalConfig;
 class EnemyWebFighting;
 class JumpCrosshair;
 class StartCharacterPosition;
@@ -36,6 +38,10 @@ public:
 private:
     silk::Sequence poll();
     bool startScreenUp() const;
+    // Still before the level: the offers before it are up (GlobalConfig.isGameStart is not set yet).
+    bool waitingForThePlayer() const;
     bool allEnemiesDead() const;
     void complete();
+
+    silk::Ref<GlobalConfig> global_;
 };

@@ -49,7 +49,9 @@ boot() {
     [[ $code -eq 124 ]] && fail "the boot hung"
     [[ $code -eq 0 ]] || fail "exit code $code"
     grep -q "scene loaded: Lobby" "$work/$case.log" || fail "the lobby was never reached"
-    grep -q "scene loaded: Level" "$work/$case.log" || fail "the lobby chose no level"
+    # The level the lobby chose: the first scene loaded after it.
+    chosen=$(sed -n '/^scene loaded: Lobby$/,$s/^scene loaded: //p' "$work/$case.log" | grep -vx Lobby | head -1)
+    [[ -n "$chosen" ]] || fail "the lobby chose no level"
     if grep -q "runtime error" "$work/$case.log"; then fail "the sanitizer reported"; fi
 }
 
@@ -82,7 +84,7 @@ done
 [[ -e "$dir/notes.tmp.txt" ]] || fail "a file that is not ours was removed"
 ls "$dir" | grep -q '\.tmp\.[0-9a-f]' && fail "a temporary of this run was left: $(ls "$dir")"
 expect_save "$dir" '"moneyCount": 4321' '"levelNumber": 2' '"keysForChestsCount": 1'
-grep -qF '"lastSceneName": "Level1"' "$work/$case.json" || fail "the pause in the level did not save"
+grep -qF "\"lastSceneName\": \"$chosen\"" "$work/$case.json" || fail "the pause in $chosen did not save"
 
 case=folder-in-place
 dir="$work/$case"

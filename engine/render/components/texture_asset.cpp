@@ -14,7 +14,10 @@ std::shared_ptr<TextureAsset> loadTexture(const std::string& path, std::string& 
     auto t = std::make_shared<TextureAsset>();
     t->path = path;
     std::string why;
-    if (!loadImage(assets::path(path), t->image, &why)) {
+    // The SVG-made pictures are in the generated folder; anything else names the asset folder's file.
+    std::string file = assets::findFile(path);
+    if (file.empty()) file = assets::path(path);
+    if (!loadImage(file, t->image, &why)) {
         error = path + ": " + why;
         return nullptr;
     }

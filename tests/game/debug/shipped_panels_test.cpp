@@ -1,6 +1,9 @@
 // The panels where the game ships them: the cheat panel among the objects boot makes for the whole
 // run, and the debug screen with its hidden button in the lobby and in the web-fighting base, where a
 // forced look reaches the level's hero. Nothing here depends on which levels the list holds.
+
+#include <algorithm>
+
 #include "engine/data/scene_loader.h"
 #include "engine/ui/image.h"
 #include "game/core/levels_loader.h"
@@ -58,6 +61,8 @@ TEST_F(ShippedPanels, AWebFightingLevelCarriesTheDebugScreenAndShowsAForcedLook)
     useScenes(world, {{"Fight", R"({"objects": [{"template": "templates/global_config.json"},
                                                {"template": "templates/webfighting/level_base.json"}]})"}});
     SaveData::globalLastSelectedSpidermaterial = 3;  // Noir, forced in an earlier scene
+    // Every skin owned: no offer of skins to try covers the level's interface.
+    std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
     ASSERT_TRUE(world.loadScene("Fight"));
     frames(world, 2);
     SpiderSkins* rig = world.findObjectOfType<SpiderSkins>();

@@ -32,14 +32,14 @@ TEST_F(BootRoad, TapInTheLobbyJumpsIntoTheLevel) {
     CharacterLobby* hero = bootToLobby(world);
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(hero->enabled()) << "the cover wakes the hero";
-    EXPECT_EQ(SaveData::globalLastSceneName, "Level1") << "the level loads behind the lobby";
+    EXPECT_EQ(SaveData::globalLastSceneName, "WebFight1") << "the first level loads behind the lobby";
     runFor(world, 2.0);
     EXPECT_EQ(activeName(world), "Lobby") << "and waits for the tap";
 
     silk::Input::of(world).script().tap(540, 640);  // anywhere on the screen
     EXPECT_TRUE(runUntil(world, 0.2, [&] { return hero->_isTaped; })) << "the tap reaches the hero";
     EXPECT_TRUE(hero->_webShooterLobby->draw);
-    EXPECT_TRUE(runUntil(world, 1.0, [&] { return activeName(world) == "Level1"; }));
+    EXPECT_TRUE(runUntil(world, 1.0, [&] { return activeName(world) == "WebFight1"; }));
 }
 
 TEST_F(BootRoad, SecondLaunchKeepsCoinsLevelAndSkin) {

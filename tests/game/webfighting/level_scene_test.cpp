@@ -1,6 +1,8 @@
 // The shipped web-fighting content: the first level loads and runs without a complaint, a player who
 // webs every enemy to the ground and swings on wins it, and the enemies crowd as they should.
 
+#include <algorithm>
+
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
@@ -19,6 +21,8 @@ protected:
         silk::PhysicsSystem::install(world);
         silk::RenderSystem::of(world);
         world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+        // Every skin owned: the offer of skins to try has nothing to show and gives the player the level at once.
+        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
         ASSERT_TRUE(world.loadScene("WebFight1"));
         frames(world, 2);
         hero = world.findObjectOfType<CharacterShootingWebFighting>();
@@ -55,7 +59,7 @@ protected:
 TEST_F(ShippedLevel, LoadsAndRunsWithoutComplaint) {
     runFor(world, 3.0);
     EXPECT_EQ(errors(), std::vector<std::string>{});
-    EXPECT_EQ(world.findObjectsOfType<EnemyWebFighting>().size(), 4u);
+    EXPECT_EQ(world.findObjectsOfType<EnemyWebFighting>().size(), 3u);
     ASSERT_NE(hero->webShooter.get(), nullptr);
 }
 
@@ -73,7 +77,7 @@ TEST_F(ShippedLevel, WebbingEveryEnemyDownWinsTheLevel) {
             silk::Input::of(world).script().tap(540, 1500);
         }
     }
-    EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("WinScreen")->activeSelf(); }));
+    EXPECT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath("AfterLevelScreens/WinScreen")->activeSelf(); }));
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,190 @@
+// The chests screen: after a win with three keys, nine chests for three keys and three advertisements
+// of two keys each, coins by the order of opening and a skin in the ninth, then back to the win
+// screen; opened from the lobby, the close button, no no-thanks button and no way on to a win screen.
+
+#include <algorithm>
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/core/save_system.h"
+#include "game/screens/chests_screen.h"
+#include "game/screens/rewarded_chest.h"
+#include "tests/game/screens/screens_fixture.h"
+
+namespace {
+
+using namespace screenstest;
+
+class Chests : public ScreensTest {
+protected:
+    // The level's win with `keys` saved: the chests come 5 seconds later (or the coin reward).
+    void winWithKeys(int keys) {
+        SaveData::globalKeysForChestsCount = keys;
+        openLevel(extraHero());
+        flow->Win();
+        run(5.0);
+        screen = world().findObjectOfType<ChestsScreen>();
+    }
+    static LevelSetup extraHero() {
+        LevelSetup s;
+        s.extraObjects = R"({"template": "templates/hero.json"},)";
+        return s;
+    }
+    std::string chest(const std::string& root, int n) { return root + "/Chests/Chest" + std::to_string(n); }
+    // Watches the advertisement of the two-keys button to its end.
+    void watchForKeys(const std::string& root) { watchAd(root + "/Rewarded"); }
+    int eventCount(const std::string& name) {
+        const auto events = analytics_.events();
+        return static_cast<int>(std::count(events.begin(), events.end(), name));
+    }
+
+    ChestsScreen* screen = nullptr;
+};
+
+TEST_F(Chests, ThreeKeysAndThreeAdvertisementsOpenExactlyTheNineChests) {
+    winWithKeys(3);
+    ASSERT_TRUE(shown(kChests)) << "three keys: the chests come first";
+    ASSERT_FALSE(shown(kWin));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->keysCount, 3);
+
+    struct Bounds {
+        int min, max;
+    };
+    const Bounds coins[8] = {{10, 30}, {10, 30}, {20, 120}, {20, 120}, {20, 120}, {50, 150}, {50, 150}, {50, 150}};
+    int paid = 0, advertisements = 0;
+    const int moneyBefore = SaveData::globalMoneyCount;
+    for (int n = 1; n <= ChestsScreen::kChests; ++n) {
+        SCOPED_TRACE(n);
+        if (screen->keysCount == 0) {
+            EXPECT_TRUE(shown(kChests + "/Rewarded")) << "keys out with chests left: more keys are offered";
+            EXPECT_FALSE(shown(kChests + "/Keys"));
+            watchForKeys(kChests);
+            ++advertisements;
+            EXPECT_EQ(screen->keysCount, 2);
+            EXPECT_EQ(SaveData::globalKeysForChestsCount, 2) << "two keys, saved";
+            EXPECT_TRUE(shown(kChests + "/Keys"));
+            EXPECT_FALSE(shown(kChests + "/Rewarded"));
+        }
+        auto* box = get<RewardedChest>(chest(kChests, n));
+        tap(chest(kChests, n) + "/Closed");
+        if (n < ChestsScreen::kChests) {
+            EXPECT_EQ(box->rewardType, RewardInChestType::Coins);
+            EXPECT_GE(box->_coinsCount, coins[n - 1].min);
+            EXPECT_LE(box->_coinsCount, coins[n - 1].max);
+            paid += box->_coinsCount;
+        } else {
+            // The skin is owned, worn and saved at the tap, before the lid opens on it.
+            ASSERT_EQ(box->rewardType, RewardInChestType::Skin);
+            ASSERT_TRUE(box->_skin.has_value());
+            const Skin skin = *box->_skin;
+            EXPECT_TRUE(skin.starLevel == 4 || skin.starLevel == 5) << skin.starLevel;
+            EXPECT_EQ(SaveData::globalSkinsProgress[skin.numberInSaveData], 10.0f);
+            EXPECT_EQ(SaveData::globalLastSkinNumber, skin.numberInCollection);
+            const char* look = skin.skinType == SpiderSkinType::SpiderPig    ? "SpiderPig"
+                               : skin.skinType == SpiderSkinType::HuggyWuggy ? "HuggyWuggy"
+                               : skin.skinType == SpiderSkinType::ArmorMK2   ? "materials/suit_armor_mk2.json"
+                                                                             : "materials/suit_shupals.json";
+            EXPECT_EQ(heroLook(), look) << "the hero wears it at once";
+            EXPECT_FALSE(shown(chest(kChests, n) + "/Reward"));
+            EXPECT_EQ(get<silk::ui::Image>(chest(kChests, n) + "/Reward/Skin")->sprite().path(), skin.skinSprite);
+        }
+        run(0.25);
+        EXPECT_TRUE(shown(chest(kChests, n) + "/Reward"));
+        EXPECT_FALSE(shown(chest(kChests, n) + "/Closed")) << "an opened chest cannot be tapped again";
+    }
+    EXPECT_EQ(advertisements, 3);
+    EXPECT_EQ(eventCount("ads_get_chests_keys"), 3);
+    EXPECT_EQ(screen->keysCount, 0);
+    EXPECT_EQ(SaveData::globalKeysForChestsCount, 0);
+    EXPECT_FALSE(shown(kChests + "/Rewarded")) << "nine chests open: no more keys on offer";
+    run(1.2);
+    EXPECT_EQ(SaveData::globalMoneyCount, moneyBefore + paid) << "every chest's coins landed";
+    EXPECT_FALSE(shown(kWin));
+
+    EXPECT_TRUE(runUntil(0.4, [&] { return shown(kWin); })) << "back to the win screen 1.5 seconds after the ninth";
+    EXPECT_FALSE(shown(kChests));
+
+    const int skin = SaveData::globalLastSkinNumber;
+    restartProcess();
+    SaveSystem::Load();
+    EXPECT_EQ(SaveData::globalLastSkinNumber, skin);
+    EXPECT_EQ(SaveData::globalKeysForChestsCount, 0);
+}
+
+TEST_F(Chests, OutOfKeysAfterAWinTheNoThanksButtonLeavesForTheWinScreen) {
+    winWithKeys(3);
+    for (int n = 1; n <= 3; ++n) {
+        tap(chest(kChests, n) + "/Closed");
+        run(0.25);
+    }
+    EXPECT_TRUE(shown(kChests + "/Rewarded"));
+    EXPECT_FALSE(shown(kChests + "/NoThanks"));
+    run(2.0);
+    ASSERT_TRUE(shown(kChests + "/NoThanks")) << "2 seconds after the keys ran out";
+    tap(chest(kChests, 4) + "/Closed");
+    EXPECT_TRUE(shown(chest(kChests, 4) + "/Closed")) << "no key, no chest";
+    tap(kChests + "/NoThanks");
+    frames(world(), 2);
+    EXPECT_TRUE(shown(kCoins));
+    EXPECT_FALSE(shown(kChests));
+}
+
+TEST_F(Chests, TwoKeysWaitingMeanTheCoinRewardComesStraightAway) {
+    winWithKeys(2);
+    EXPECT_TRUE(shown(kCoins));
+    EXPECT_FALSE(shown(kChests));
+}
+
+TEST_F(Chests, FromTheLobbyTheCloseButtonIsTheOnlyWayOut) {
+    SaveData::globalKeysForChestsCount = 0;
+    openLobby();
+    tap(kLobbyCollection + "/ChestsButton");
+    ASSERT_TRUE(shown(kLobbyChests));
+    EXPECT_TRUE(shown(kLobbyChests + "/Close"));
+    EXPECT_TRUE(shown(kLobbyChests + "/Rewarded")) << "no keys: the offer of more";
+    run(3.0);
+    EXPECT_FALSE(shown(kLobbyChests + "/NoThanks")) << "no no-thanks button in the lobby";
+
+    watchForKeys(kLobbyChests);
+    // A quick second tap on the same chest before it opens costs no second key.
+    play("tap-ui " + chest(kLobbyChests, 1) + "/Closed\ntap-ui " + chest(kLobbyChests, 1) + "/Closed");
+    run(0.25);
+    auto* chests = world().findObjectOfType<ChestsScreen>();
+    EXPECT_EQ(chests->keysCount, 1);
+    EXPECT_EQ(chests->_chestsOpened, 1);
+    tap(chest(kLobbyChests, 2) + "/Closed");
+    run(2.0);
+    EXPECT_TRUE(shown(kLobbyChests)) << "the lobby's chests never go on to a win screen";
+    EXPECT_TRUE(shown(kLobbyChests + "/Rewarded"));
+    EXPECT_FALSE(shown(kLobbyChests + "/NoThanks"));
+
+    tap(kLobbyChests + "/Close");
+    EXPECT_FALSE(shown(kLobbyChests));
+    EXPECT_EQ(activeName(world()), "Lobby") << "the tap did not start the level";
+}
+
+TEST_F(Chests, WithEverySkinOwnedThereIsNoBestRewardToShow) {
+    std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
+    SaveData::globalKeysForChestsCount = 1;
+    openLobby();
+    tap(kLobbyCollection + "/ChestsButton");
+    for (const char* part : {"Skin", "SkinBg", "BestReward", "Sunshines", "Name", "Stars"}) {
+        SCOPED_TRACE(part);
+        EXPECT_FALSE(shown(kLobbyChests + "/" + part));
+    }
+    EXPECT_TRUE(shown(kLobbyChests + "/Keys"));
+}
+
+TEST_F(Chests, TheBestRewardIsAFiveStarSkinNotYetOwned) {
+    SaveData::globalSkinsProgress[12] = 10;  // one of the two five-star skins
+    openLobby();
+    tap(kLobbyCollection + "/ChestsButton");
+    auto* chests = world().findObjectOfType<ChestsScreen>();
+    ASSERT_TRUE(chests->_skinForChest.has_value());
+    EXPECT_EQ(chests->_skinForChest->numberInCollection, 11);
+    EXPECT_EQ(get<silk::ui::Text>(kLobbyChests + "/Name")->text(), "圆滚滚");
+    EXPECT_TRUE(shown(kLobbyChests + "/Stars/Star4")) << "five stars";
+}
+
+}  // namespace
