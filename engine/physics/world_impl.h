@@ -55,6 +55,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btRigidBody> rb;
         std::unique_ptr<btCompoundShape> compound;
         btTransform offset = btTransform::getIdentity();  // the rigid body's frame in the body's space
+        btTransform offsetInverse = btTransform::getIdentity();  // kept: every pose read needs it
         bool hasOffset = false;
         std::vector<uint32_t> colliders;  // every collider slot attached, solid or trigger
         std::vector<uint32_t> children;   // compound child index -> collider slot
