@@ -124,6 +124,7 @@ private:
     void layoutRoot(Canvas& canvas, const Camera* camera);
     void walk(GameObject& object, const Context& parent, const Camera* camera);
     void project(UiNode& node, Vector3 origin, Vector3 axisX, Vector3 axisY, const Camera* camera) const;
+    ScreenProjection projection_;  // the layout pass's camera, for project
     void ensureLayout();
     int hitNode(Vector2 pixels);
     void connectRenderSystem();
