@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), silk::appUsage());
         return 2;
     }
+    Autoplay::instance().setLevelsToPlay(options.levels);
     silk::GameHooks hooks;
     hooks.firstScene = "Splash";
     hooks.bootState = [](silk::App& app) { return prepareBootState(app.world(), app.options().scene); };

@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,10 +8,13 @@
 
 #include "engine/anim/animators.h"
 #include "engine/app/render_commands.h"
+#include "engine/app/sound_switch.h"
 #include "engine/app/systems.h"
 #include "engine/app/ui_commands.h"
 #include "engine/app/window.h"
 #include "engine/app/window_loop.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_device.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
@@ -25,7 +29,7 @@ namespace silk {
 const char* appUsage() {
     return "usage: silkstrike [--headless] [--autoplay] [--script FILE] [--screenshot FILE] [--scene NAME]\n"
            "                  [--data-dir DIR] [--assets DIR] [--frames N] [--fullscreen] [--log-events]\n"
-           "                  [--android KEY=VALUE ...]\n";
+           "                  [--android KEY=VALUE ...] [--levels N] [--monkey SEED [--monkey-events N]]\n";
 }
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -56,16 +60,22 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
                 return false;
             }
             out.android.push_back(kv);
-        } else if (a == "--frames") {
+        } else if (a == "--frames" || a == "--levels" || a == "--monkey" || a == "--monkey-events") {
             std::string n;
             if (!value(n)) return false;
             char* end = nullptr;
-            long v = std::strtol(n.c_str(), &end, 10);
-            if (n.empty() || *end || v < 0) {
-                error = "--frames takes a whole number, got " + n;
+            errno = 0;
+            unsigned long long v = std::strtoull(n.c_str(), &end, 10);
+            const bool seed = a == "--monkey";
+            const unsigned long long most = a == "--levels" ? 100'000'000ull : 1'000'000'000'000ull;
+            if (n.empty() || *end || n[0] == '-' || errno == ERANGE || (!seed && v > most) || (a == "--levels" && v == 0)) {
+                error = a + " takes a whole number, got " + n;
                 return false;
             }
-            out.frames = v;
+            if (a == "--frames") out.frames = static_cast<long>(v);
+            else if (a == "--levels") out.levels = static_cast<long>(v);
+            else if (seed) out.monkey = true, out.monkeySeed = v;
+            else out.monkeyEvents = static_cast<long>(v);
         } else {
             error = "unknown option " + a;
             return false;
@@ -105,6 +115,7 @@ void App::addScriptCommands(ScriptRunner& runner) {
 }
 
 App::~App() {
+    monkey_.reset();
     autoplay_.reset();
     script_.reset();
     platform_.reset();
@@ -154,7 +165,20 @@ bool App::openWindow(bool offscreen) {
     Input::of(*world_).setScreenSize(window->width(), window->height());
     RenderSystem::install(*world_, std::move(gl));
     window_ = std::move(window);
+    if (!offscreen) openAudio();
     return true;
+}
+
+void App::openAudio() {
+    // A machine without sound (no card, no server) plays silently: one line, then the null device.
+    std::string why;
+    std::unique_ptr<audio::MixerDevice> device = audio::MixerDevice::open(why);
+    if (!device) {
+        log::info("audio: no output device (", why, "); the game plays silently");
+        return;
+    }
+    log::info("audio: ", device->name());
+    AudioSystem::of(*world_).useDevice(std::move(device));
 }
 
 int App::run() {
@@ -179,6 +203,8 @@ int App::run() {
             return 2;
         }
     }
+    // The player's sound choice from an earlier run holds from the first scene on.
+    applyStoredSoundChoice(*world_);
     if (hooks_.setup) hooks_.setup(*this);
     if (!options_.script.empty()) {
         std::string error;
@@ -195,6 +221,10 @@ int App::run() {
     }
     if (!loadFirstScene()) return 1;
     if (options_.autoplay && hooks_.autoplay) autoplay_->start([this] { return hooks_.autoplay(*this); });
+    if (options_.monkey) {
+        monkey_ = std::make_unique<Monkey>(*world_, options_.monkeySeed, options_.monkeyEvents);
+        addScriptCommands(monkey_->commands());
+    }
     int code = !options_.screenshot.empty() ? runScreenshot() : window_ ? runWindow() : runHeadless();
     return sceneLoadFailed_ ? 1 : code;
 }
@@ -202,7 +232,9 @@ int App::run() {
 int App::runHeadless() {
     // Without a script or a player, a headless run shows ten seconds of the game and ends.
     const bool scripted = !options_.script.empty();
-    const double limit = options_.autoplay ? 30 * 60.0 : (scripted ? 24 * 3600.0 : 10.0);
+    // The built-in player has half an hour of game time per level it is to win.
+    const double limit = options_.autoplay ? 30 * 60.0 * static_cast<double>(options_.levels)
+                                           : (scripted || monkey_ ? 24 * 3600.0 : 10.0);
     long frames = 0;
     int code = 0;
     while (true) {
@@ -231,13 +263,17 @@ bool App::prepareFrame(int& code) {
     if (script_->failed()) return code = 1, false;
     autoplay_->beforeFrame();
     if (autoplay_->failed()) return code = 1, false;
+    if (monkey_) {
+        monkey_->beforeFrame();
+        if (monkey_->failed()) return code = 1, false;
+    }
     return true;
 }
 
 bool App::scriptAndPlayerDone() const {
     const bool scripted = !options_.script.empty();
-    if (!scripted && !options_.autoplay) return false;
-    return (!scripted || script_->idle()) && !autoplay_->running();
+    if (!scripted && !options_.autoplay && !monkey_) return false;
+    return (!scripted || script_->idle()) && !autoplay_->running() && (!monkey_ || monkey_->done());
 }
 
 int App::runScreenshot() {

@@ -2,11 +2,13 @@
 // The program around the world: options, data folder, log file, the first scene, and the frame loop
 // (in a window, or headless with a fixed frame time so every run repeats).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/app/autoplay_runner.h"
+#include "engine/app/monkey.h"
 #include "engine/app/platform_services.h"
 #include "engine/app/script_runner.h"
 #include "engine/core/world.h"
@@ -26,6 +28,10 @@ struct AppOptions {
     std::string assetsDir;
     std::string scene;        // first scene; empty: the game's own first scene
     long frames = -1;         // stop after this many frames (-1: no limit)
+    long levels = 1;          // --autoplay: levels the built-in player wins before the run is done
+    bool monkey = false;      // seeded random input (engine/app/monkey.h)
+    std::uint64_t monkeySeed = 0;
+    long monkeyEvents = 2000;
     std::vector<std::string> android;  // "KEY=VALUE" settings for the desktop Android side
 };
 
@@ -77,6 +83,8 @@ private:
     // A window (or a hidden surface) with a GL renderer installed in the world; false, with the reason
     // logged, when there is no display or GL does not start.
     bool openWindow(bool offscreen);
+    // With a window, sound comes out of the machine's audio output when it has one.
+    void openAudio();
     int runHeadless();
     int runWindow();
     int runScreenshot();
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<ScriptRunner> script_;
     std::unique_ptr<AutoplayRunner> autoplay_;
+    std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
     std::unique_ptr<Window> window_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_android.h"
 #include "engine/render/render_system.h"
@@ -108,7 +109,21 @@ void DesktopOverlay::connect() {
     overlay_ = rs->addOverlay(kOverlayOrder, [this, rs](Frame& f) { draw(f, rs->renderer(), rs->screenSize()); });
 }
 
-void DesktopOverlay::frameStart() { connect(); }
+void DesktopOverlay::frameStart() {
+    connect();
+    silenceWhileAdvertised();
+}
+
+// At both ends of the frame: an advertisement opened by a tap during the frame silences the game
+// before the next one starts.
+void DesktopOverlay::frameEnd() { silenceWhileAdvertised(); }
+
+void DesktopOverlay::silenceWhileAdvertised() {
+    const bool shown = advertisementShown();
+    if (shown == silenced_) return;
+    silenced_ = shown;
+    if (AudioSystem* audio = AudioSystem::find(*world_)) audio->hold(audio::Hold::Advertisement, shown);
+}
 
 void DesktopOverlay::input() {
     connect();

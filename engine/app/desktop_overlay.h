@@ -4,7 +4,7 @@
 // control) and the user-agreement dialog (its text and a button that closes it), in Chinese. A tap on
 // the close control closes the advertisement early (a rewarded video then earns nothing), one on the
 // dialog's button closes the dialog. While either is up, the UI beneath takes no fingers and counts
-// as "pointer over UI".
+// as "pointer over UI". While an advertisement is up the game's audio is held (silent).
 //
 //   installSystems(world, &platform);                    // the app: in its place in the list
 //   DesktopOverlay::install(world, platform.desktop());  // a test world
@@ -44,10 +44,13 @@ public:
 
     void frameStart() override;
     void input() override;
+    void frameEnd() override;
 
 private:
     struct Pictures;
     void connect();
+    // The game makes no sound while an advertisement covers it.
+    void silenceWhileAdvertised();
     void drawAdvertisement(Frame& f, Renderer& r, Vector2 screen);
     void drawAgreement(Frame& f, Renderer& r, Vector2 screen);
     TextureHandle picture(Renderer& r, const char* path, Vector2* pixels = nullptr);
@@ -56,6 +59,7 @@ private:
     DesktopAndroid* android_;
     int overlay_ = -1;
     bool armed_ = false;  // the finger went down on the close control
+    bool silenced_ = false;
     Renderer* renderer_ = nullptr;
     struct Loaded {
         const char* path;

@@ -5,6 +5,7 @@
 #include "engine/anim/animators.h"
 #include "engine/app/desktop_overlay.h"
 #include "engine/app/platform_services.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -31,6 +32,9 @@ void installSystems(World& world, PlatformServices* platform) {
     if (platform && platform->usesDesktop()) world.own(std::make_unique<DesktopOverlay>(world, platform->desktop()));
     world.own(std::make_unique<Tweens>(world));
     world.own(std::make_unique<Animators>(world));
+    // On the null device until the app has a window and hands it one that plays; it keeps its own
+    // clock, which stands still while the app is away.
+    world.own(std::make_unique<AudioSystem>(world));
     // A null renderer until the app opens a window and hands it a GL one.
     RenderSystem::install(world, nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -43,9 +45,27 @@ template <class T> const FieldList& recordFields();
 template <> struct Codec<int> {
     static const char* name() { return "int"; }
     static void read(const Json& j, int& v, LoadContext& ctx) {
-        if (j.is_number_integer()) v = j.get<int>();
-        else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) v = static_cast<int>(j.get<double>());
-        else ctx.error("expected an integer, got " + j.dump());
+        if (!integer(j, v)) ctx.error("expected an integer, got " + j.dump());
+    }
+    // A whole number that fits (2.0 is one, 1e10 and 2^31 are not): a file never decides what an
+    // out-of-range conversion does.
+    static bool integer(const Json& j, int& v) {
+        constexpr double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+        if (j.is_number_unsigned()) {
+            if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) return false;
+        } else if (j.is_number_integer()) {
+            const std::int64_t n = j.get<std::int64_t>();
+            if (n < low || n > high) return false;
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!(d >= low && d <= high) || std::floor(d) != d) return false;
+            v = static_cast<int>(d);
+            return true;
+        } else {
+            return false;
+        }
+        v = static_cast<int>(j.get<std::int64_t>());
+        return true;
     }
     static Json write(const int& v, const DumpContext&) { return v; }
     static void copy(const int& a, int& b, const Remap&) { b = a; }
@@ -217,8 +237,8 @@ struct Codec<E> {
             std::string known;
             for (int i = 0; i < count(); ++i) known += std::string(i ? ", " : "") + EnumNames<E>::names[i];
             ctx.error("unknown value " + j.dump() + " (known: " + known + ")");
-        } else if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < count()) {
-            v = static_cast<E>(j.get<int>());
+        } else if (int n = -1; j.is_number_integer() && Codec<int>::integer(j, n) && n >= 0 && n < count()) {
+            v = static_cast<E>(n);
         } else {
             ctx.error("expected an enum name, got " + j.dump());
         }

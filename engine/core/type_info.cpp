@@ -33,7 +33,12 @@ bool argFromJson(const Json& v, ArgKind kind, Arg& out) {
     switch (kind) {
         case ArgKind::None: out = {}; return v.is_null();
         case ArgKind::Bool: if (!v.is_boolean()) return false; out = v.get<bool>(); return true;
-        case ArgKind::Int: if (!v.is_number_integer()) return false; out = v.get<int>(); return true;
+        case ArgKind::Int: {
+            int n = 0;
+            if (!v.is_number_integer() || !Codec<int>::integer(v, n)) return false;
+            out = n;
+            return true;
+        }
         case ArgKind::Float: if (!v.is_number()) return false; out = v.get<float>(); return true;
         case ArgKind::String: if (!v.is_string()) return false; out = v.get<std::string>(); return true;
     }

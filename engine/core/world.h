@@ -30,6 +30,9 @@ public:
     virtual void animate(float dt) {}
     virtual void render() {}
     virtual void frameEnd() {}
+    // The app goes to the background (true) or comes back; delivered with World::pause, before the
+    // components hear of it.
+    virtual void appPaused(bool paused) {}
     // The world is going while this system (not owned by it) stays: forget it.
     virtual void worldGone() {}
 };

@@ -141,6 +141,7 @@ void World::endOfFrame() {
 
 void World::pause(bool paused) {
     paused_ = paused;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->appPaused(paused);
     // Rare, so a pass over the types that listen is fine; a copy guards against changes meanwhile.
     std::vector<ObjectId> targets;
     for (const TypeInfo* t : TypeInfo::all()) {

@@ -224,7 +224,7 @@ std::unique_ptr<GameObject> readObject(const Json& j, FileContext& ctx, const st
         const Json& l = j["layer"];
         int layer = -1;
         if (l.is_string()) layer = layers::index(l.get<std::string>());
-        else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < layers::kCount) layer = l.get<int>();
+        else if (int n = -1; l.is_number_integer() && Codec<int>::integer(l, n) && n >= 0 && n < layers::kCount) layer = n;
         if (layer < 0) ctx.error("unknown layer " + l.dump());
         else g->setLayer(layer);
     }

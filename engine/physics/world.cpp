@@ -40,6 +40,7 @@ void beforeSubstep(btDynamicsWorld* w, btScalar) {
 PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    triggerOverlap = std::make_unique<TriggerOverlap>(*dispatcher, *config);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());

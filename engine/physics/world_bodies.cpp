@@ -28,7 +28,7 @@ btScalar dampingFor(float drag, float dt) {
 
 btTransform PhysicsWorld::Impl::bodyPose(const Body& b) const {
     const btTransform& t = b.rb->getWorldTransform();
-    return b.hasOffset ? t * b.offset.inverse() : t;
+    return b.hasOffset ? t * b.offsetInverse : t;
 }
 
 void PhysicsWorld::Impl::setBodyPose(Body& b, const btTransform& pose, bool wakeIt) {
@@ -86,6 +86,7 @@ void PhysicsWorld::Impl::rebuildBodyShape(uint32_t slot) {
         shape = b.compound.get();
     }
     b.hasOffset = !isIdentity(b.offset);
+    b.offsetInverse = b.offset.inverse();
     for (uint32_t cs : solids) {
         b.layerBits |= LayerMask(1) << colliders[cs].layer;
         b.layerMask |= settings.collisionMask(colliders[cs].layer);

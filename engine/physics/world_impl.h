@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/pair_table.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace silk {
 
@@ -54,6 +55,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btRigidBody> rb;
         std::unique_ptr<btCompoundShape> compound;
         btTransform offset = btTransform::getIdentity();  // the rigid body's frame in the body's space
+        btTransform offsetInverse = btTransform::getIdentity();  // kept: every pose read needs it
         bool hasOffset = false;
         std::vector<uint32_t> colliders;  // every collider slot attached, solid or trigger
         std::vector<uint32_t> children;   // compound child index -> collider slot
@@ -135,6 +137,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsSettings settings;
+    std::unique_ptr<TriggerOverlap> triggerOverlap;  // registered with the dispatcher, so it goes last
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;

@@ -91,6 +91,12 @@ void PhysicsWorld::Impl::applySprings(float dt) {
         Body& a = bodies[j.bodySlot - 1];
         Body* b = j.connectedSlot ? &bodies[j.connectedSlot - 1] : nullptr;
         if (b == &a) continue;
+        // A spring between ends that can take no force and wake nothing (kinematic or asleep, and
+        // neither moving) does nothing: skip its poses. A jointed figure still alive is all kinematic.
+        btRigidBody& ra = *a.rb;
+        const bool pushesA = !a.kinematic && ra.isActive(), pushesB = b && !b->kinematic && b->rb->isActive();
+        const bool wakes = b && ((!ra.isActive() && moving(*b)) || (!b->rb->isActive() && moving(a)));
+        if (!pushesA && !pushesB && !wakes) continue;
         const SpringJointDesc& s = j.spring;
         btVector3 pa = bodyPose(a) * toBt(s.anchor);
         btVector3 pb = b ? bodyPose(*b) * toBt(s.connectedAnchor) : j.worldPoint;
@@ -101,7 +107,6 @@ void PhysicsWorld::Impl::applySprings(float dt) {
         if (stretch == 0 || length < btScalar(1e-6)) continue;
         btVector3 n = d / length;
 
-        btRigidBody& ra = *a.rb;
         btVector3 relA = pa - ra.getCenterOfMassPosition();
         btScalar w = inverseMassAlong(ra, relA, n);
         btVector3 va = ra.getVelocityInLocalPoint(relA);

@@ -23,10 +23,19 @@ Matrix4 Camera::projection(float aspectRatio) const {
     return Matrix4::perspective(fieldOfView, aspectRatio, nearClip, farClip);
 }
 
-Vector3 Camera::worldToScreenPoint(Vector3 world, Vector2 screenSize) const {
-    Rect r = pixelRect(screenSize);
-    Vector4 clip = viewProjection(screenSize) * Vector4(world, 1.0f);
-    float depth = view().transformPoint(world).z;
+ScreenProjection Camera::screenProjection(Vector2 screenSize) const {
+    ScreenProjection p;
+    p.rect = pixelRect(screenSize);
+    p.view = view();
+    p.viewProjection = projection(aspect(screenSize)) * p.view;
+    p.orthographic = orthographic;
+    return p;
+}
+
+Vector3 ScreenProjection::toScreen(Vector3 world) const {
+    const Rect& r = rect;
+    Vector4 clip = viewProjection * Vector4(world, 1.0f);
+    float depth = view.transformPoint(world).z;
     float w = orthographic ? 1.0f : clip.w;
     if (std::fabs(w) < 1e-12f) w = 1e-12f;
     float nx = clip.x / w, ny = clip.y / w;

@@ -14,6 +14,14 @@ enum class ClearMode : uint8_t {
     Nothing,
 };
 
+// What worldToScreenPoint works with, made once to take many points through (a world-space canvas).
+struct ScreenProjection {
+    Rect rect;  // the viewport in pixels
+    Matrix4 view, viewProjection;
+    bool orthographic = false;
+    Vector3 toScreen(Vector3 world) const;
+};
+
 struct Camera {
     Vector3 position;
     Quaternion rotation;
@@ -38,7 +46,10 @@ struct Camera {
     Matrix4 viewProjection(Vector2 screenSize) const { return projection(aspect(screenSize)) * view(); }
 
     // x, y in pixels; z the depth in metres along the camera's forward (negative behind the camera).
-    Vector3 worldToScreenPoint(Vector3 world, Vector2 screenSize) const;
+    Vector3 worldToScreenPoint(Vector3 world, Vector2 screenSize) const {
+        return screenProjection(screenSize).toScreen(world);
+    }
+    ScreenProjection screenProjection(Vector2 screenSize) const;
     // The world point at `screen.z` metres in front of the camera under pixel (screen.x, screen.y).
     Vector3 screenToWorldPoint(Vector3 screen, Vector2 screenSize) const;
     // From the near plane through the pixel; direction normalised.

@@ -120,7 +120,14 @@ private:
         uint32_t index;
         bool sprite;
     };
+    // Per mesh draw, from planMeshes for planShadows: whether it can be drawn, and its world sphere.
+    struct DrawCull {
+        enum Kind : uint8_t { None, Opaque, Transparent } kind = None;
+        Vector3 center;
+        float radius = 0;
+    };
     std::vector<DrawKey> keys_;
+    std::vector<DrawCull> culls_;
     std::vector<WorldItem> worldItems_;
     TextLayout layout_;
 };

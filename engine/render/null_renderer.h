@@ -1,6 +1,7 @@
 #pragma once
 // The renderer without a GPU, for headless runs and tests: resources and frames go through the same
-// bookkeeping, culling, batching and text layout as with GL, and nothing is drawn.
+// bookkeeping, culling, batching and text layout as with GL, and nothing is drawn. Since nothing reads
+// its plans, a frame's plan is made only when asked for (stats, lastPlan), with the same result.
 
 #include "engine/render/renderer.h"
 
@@ -15,17 +16,31 @@ public:
 
     int framesDrawn() const { return frames_; }
     int meshUploads() const { return meshUploads_; }
-    int textureUploads() const { return textureUploads_; }
+    // Planning text puts new glyphs into the font atlas, which is then uploaded.
+    int textureUploads() const {
+        settle();
+        return textureUploads_;
+    }
     // Of those, the ones that sent a rectangle only, and the last such rectangle.
     struct Region {
         int x = 0, y = 0, width = 0, height = 0;
     };
-    int textureRegionUploads() const { return regionUploads_; }
-    Region lastTextureRegion() const { return lastRegion_; }
+    int textureRegionUploads() const {
+        settle();
+        return regionUploads_;
+    }
+    Region lastTextureRegion() const {
+        settle();
+        return lastRegion_;
+    }
     int liveMeshes() const { return liveMeshes_; }
-    int liveTextures() const { return liveTextures_; }
+    int liveTextures() const {
+        settle();
+        return liveTextures_;
+    }
 
 protected:
+    bool drawsPlans() const override { return false; }
     void uploadMesh(uint32_t, const MeshData&, bool) override;
     void releaseMesh(uint32_t slot) override;
     void uploadTexture(uint32_t, const Image&, const TextureOptions&) override;

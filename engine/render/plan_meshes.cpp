@@ -33,11 +33,17 @@ bool sphereVisible(const Plane planes[6], Vector3 c, float r) {
 
 uint32_t slotIndex(uint32_t id) { return SlotTable<int>::indexOf(id); }
 
-// World-space bounding sphere of a mesh draw.
+// World-space bounding sphere of a mesh draw: the bounds' centre carried by the matrix, the radius
+// grown by its largest axis scale (one root of the largest squared column for three).
 void worldSphere(const MeshInfo& info, const Matrix4& world, Vector3& center, float& radius) {
-    center = world.transformPoint(info.bounds.center());
-    Vector3 s = world.lossyScale();
-    radius = info.bounds.extents().length() * std::max({s.x, s.y, s.z});
+    const float* m = world.m;
+    Vector3 p = info.bounds.center();
+    center = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+              m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    float sy = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    radius = info.radius * std::sqrt(std::max({sx, sy, sz}));
 }
 
 // Turns keys sorted so equal (material, mesh) pairs sit together into instanced groups.
@@ -89,21 +95,26 @@ void FramePlan::planMeshes(const Frame& frame, Renderer& renderer) {
     Plane planes[6];
     frustumPlanes(viewProjection, planes);
     keys_.clear();
+    culls_.resize(frame.meshDraws.size());
     size_t opaqueCount = 0;
     for (uint32_t i = 0; i < frame.meshDraws.size(); ++i) {
         const MeshDraw& d = frame.meshDraws[i];
         const MeshInfo* info = renderer.meshInfo(d.mesh);
         const Material* mat = renderer.material(d.material);
-        if (!info || !mat || info->indexCount == 0) continue;
-        Vector3 c;
-        float r;
-        worldSphere(*info, d.world, c, r);
+        DrawCull& cull = culls_[i];
+        cull.kind = !info || !mat || info->indexCount == 0 ? DrawCull::None
+                    : mat->transparent()                   ? DrawCull::Transparent
+                                                           : DrawCull::Opaque;
+        if (cull.kind == DrawCull::None) continue;
+        worldSphere(*info, d.world, cull.center, cull.radius);
+        const Vector3 c = cull.center;
+        const float r = cull.radius;
         if (!sphereVisible(planes, c, r)) {
             ++stats.culled;
             continue;
         }
         float depth = Vector3::dot(c - cameraPosition, cameraForward);
-        bool see = mat->transparent();
+        bool see = cull.kind == DrawCull::Transparent;
         // Opaque first, by material then mesh; transparent after, farthest first.
         uint64_t key;
         if (see) {
@@ -163,13 +174,10 @@ void FramePlan::planShadows(const Frame& frame, Renderer& renderer) {
     keys_.clear();
     for (uint32_t i = 0; i < frame.meshDraws.size(); ++i) {
         const MeshDraw& d = frame.meshDraws[i];
-        if (!d.castShadows) continue;
-        const MeshInfo* info = renderer.meshInfo(d.mesh);
-        const Material* mat = renderer.material(d.material);
-        if (!info || !mat || mat->transparent() || info->indexCount == 0) continue;
-        Vector3 c;
-        float r;
-        worldSphere(*info, d.world, c, r);
+        const DrawCull& cull = culls_[i];
+        if (!d.castShadows || cull.kind != DrawCull::Opaque) continue;
+        const Vector3 c = cull.center;
+        const float r = cull.radius;
         Vector3 l = lightView.transformPoint(c);
         if (std::fabs(l.x - f.x) > radius + r || std::fabs(l.y - f.y) > radius + r || l.z + r < zNear ||
             l.z - r > zFar)

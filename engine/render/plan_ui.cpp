@@ -17,10 +17,13 @@ struct QuadMapper {
     float cosA, sinA;
     Vector2 pivot;
 
-    explicit QuadMapper(const UiQuad& quad) : q(quad) {
-        float a = quad.rotation * kDegToRad;
-        cosA = std::cos(a);
-        sinA = std::sin(a);
+    explicit QuadMapper(const UiQuad& quad) : q(quad), cosA(1), sinA(0) {
+        // Most quads are upright, and cos 0 and sin 0 are exact: no need to ask for them.
+        if (quad.rotation != 0) {
+            float a = quad.rotation * kDegToRad;
+            cosA = std::cos(a);
+            sinA = std::sin(a);
+        }
         pivot = {quad.rect.x + quad.rect.width * quad.pivot.x, quad.rect.y + quad.rect.height * quad.pivot.y};
     }
     UiVertex operator()(Vector2 f, Color32 color) const {

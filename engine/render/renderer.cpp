@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -11,24 +12,29 @@ Renderer::Renderer(RendererSettings settings) : settings_(std::move(settings)) {
 Renderer::~Renderer() = default;
 
 void Renderer::setTargetSize(int width, int height) {
+    settle();
     target_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
 MeshHandle Renderer::createMesh(const MeshData& data, bool dynamic) {
+    settle();
     MeshInfo info{data.bounds(), static_cast<uint32_t>(data.vertices.size()),
                   static_cast<uint32_t>(data.indices.size()), dynamic};
+    info.radius = info.bounds.extents().length();
     uint32_t id = meshes_.add(info);
     uploadMesh(slotOf(id), data, dynamic);
     return MeshHandle{id};
 }
 
 bool Renderer::updateMesh(MeshHandle mesh, const MeshData& data) {
+    settle();
     MeshInfo* info = meshes_.get(mesh.id);
     if (!info) {
         log::warning("Renderer: updateMesh on a mesh that does not exist");
         return false;
     }
     info->bounds = data.bounds();
+    info->radius = info->bounds.extents().length();
     info->vertexCount = static_cast<uint32_t>(data.vertices.size());
     info->indexCount = static_cast<uint32_t>(data.indices.size());
     uploadMesh(slotOf(mesh.id), data, info->dynamic);
@@ -36,10 +42,12 @@ bool Renderer::updateMesh(MeshHandle mesh, const MeshData& data) {
 }
 
 void Renderer::destroyMesh(MeshHandle mesh) {
+    settle();
     if (meshes_.remove(mesh.id)) releaseMesh(slotOf(mesh.id));
 }
 
 TextureHandle Renderer::createTexture(const Image& image, TextureOptions options) {
+    settle();
     if (image.empty() || (image.channels != 1 && image.channels != 4)) {
         log::error("Renderer: texture of ", image.width, "x", image.height, " with ", image.channels,
                    " channels cannot be used; showing the missing-texture pattern");
@@ -52,6 +60,7 @@ TextureHandle Renderer::createTexture(const Image& image, TextureOptions options
 }
 
 bool Renderer::updateTexture(TextureHandle texture, const Image& image) {
+    settle();
     TextureInfo* info = textures_.get(texture.id);
     if (!info || image.empty() || (image.channels != 1 && image.channels != 4)) return false;
     info->width = image.width;
@@ -87,23 +96,30 @@ TextureHandle Renderer::loadTexture(const std::string& path, TextureOptions opti
 }
 
 void Renderer::destroyTexture(TextureHandle texture) {
+    settle();
     if (textures_.remove(texture.id)) releaseTexture(slotOf(texture.id));
 }
 
 MaterialHandle Renderer::createMaterial(const Material& material) {
+    settle();
     return MaterialHandle{materials_.add(material)};
 }
 
 bool Renderer::setMaterial(MaterialHandle handle, const Material& material) {
+    settle();
     Material* m = materials_.get(handle.id);
     if (!m) return false;
     *m = material;
     return true;
 }
 
-void Renderer::destroyMaterial(MaterialHandle handle) { materials_.remove(handle.id); }
+void Renderer::destroyMaterial(MaterialHandle handle) {
+    settle();
+    materials_.remove(handle.id);
+}
 
 FontHandle Renderer::loadFont(const std::string& path) {
+    settle();
     for (size_t i = 0; i < fonts_.size(); ++i)
         if (fonts_[i].font->path() == path) return FontHandle{static_cast<uint32_t>(i + 1)};
     FontEntry entry;
@@ -120,6 +136,7 @@ FontHandle Renderer::defaultFont() {
 }
 
 Renderer::FontEntry* Renderer::fontEntry(FontHandle handle) {
+    settle();  // whoever holds the font may add glyphs to its atlas, and glyphs go in in plan order
     if (!handle || handle.id > fonts_.size()) handle = defaultFont();
     return &fonts_[handle.id - 1];
 }
@@ -129,6 +146,7 @@ Font& Renderer::font(FontHandle handle) { return *fontEntry(handle)->font; }
 TextureHandle Renderer::fontAtlasTexture(FontHandle handle) { return fontEntry(handle)->atlas; }
 
 SpriteSheetHandle Renderer::createSpriteSheet(TextureHandle texture, std::vector<Rect> frames) {
+    settle();
     SpriteSheet sheet;
     sheet.texture = texture;
     if (const TextureInfo* info = textureInfo(texture))
@@ -166,11 +184,49 @@ Vector2 Renderer::measureText(std::string_view text, const TextStyle& style, flo
 }
 
 Frame& Renderer::beginFrame() {
-    frame_.clear();
-    return frame_;
+    const Frame& last = frames_[current_];
+    current_ ^= 1;
+    Frame& next = frames_[current_];
+    if (waiting_ == &next) settle();
+    next.clear();
+    next.camera = last.camera;
+    next.sun = last.sun;
+    next.ambient = last.ambient;
+    next.fog = last.fog;
+    next.sky = last.sky;
+    next.shadows = last.shadows;
+    std::copy(std::begin(last.spotLights), std::end(last.spotLights), std::begin(next.spotLights));
+    return next;
 }
 
-void Renderer::endFrame() { submit(frame_); }
+void Renderer::endFrame() {
+    if (drawsPlans()) {
+        submit(frames_[current_]);
+        return;
+    }
+    // Nothing reads the plan now; it is made if and when someone asks for it. A frame nobody asked
+    // about still puts its text's glyphs into the atlases, in the order its plan would have.
+    if (const Frame* unasked = std::exchange(waiting_, nullptr)) layOutText(*unasked);
+    waiting_ = &frames_[current_];
+    draw(*waiting_, plan_);
+}
+
+void Renderer::layOutText(const Frame& frame) {
+    for (const UiItem& item : frame.uiOrder) {
+        if (item.kind != UiKind::Text || item.index >= frame.uiTexts.size()) continue;
+        const UiText& t = frame.uiTexts[item.index];
+        if (t.textLength == 0 || t.style.color.a <= 0) continue;
+        silk::layoutText(font(t.style.font), spriteSheet(t.style.sprites), frame.text(t), t.style, t.rect, measure_);
+    }
+    uploadDirtyAtlases();
+}
+
+void Renderer::planWaiting() {
+    const Frame* frame = waiting_;
+    waiting_ = nullptr;
+    plan_.build(*frame, *this, target_, settings_.shadows);
+    uploadDirtyAtlases();
+}
 
 void Renderer::uploadDirtyAtlases() {
     for (FontEntry& e : fonts_) {
@@ -183,12 +239,14 @@ void Renderer::uploadDirtyAtlases() {
 }
 
 void Renderer::submit(const Frame& frame) {
+    settle();
     plan_.build(frame, *this, target_, settings_.shadows);
     uploadDirtyAtlases();
     draw(frame, plan_);
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
+    settle();
     Image image;
     if (!readPixels(image)) {
         log::error("Renderer: the ", backendName(), " backend has no pixels for a screenshot to '", path, "'");

@@ -2,6 +2,9 @@
 // The renderer: resources (meshes, textures, materials, fonts, sprite sheets) behind handles, and
 // frames submitted as descriptions. Backends (GL, null) only upload resources and draw a FramePlan;
 // everything else — handle bookkeeping, culling, batching, text layout — happens here, the same for both.
+// A backend that draws nothing (null) has the plan of its own frames made only when someone asks for
+// it (stats, lastPlan), from that frame and the resources as they were: anything that changes what a
+// plan reads (a resource, a font's glyphs, the target size, the settings) makes a waiting plan first.
 //
 // Use:   Frame& f = renderer.beginFrame();  f.camera = ...;  f.draw(world, mesh, material);
 //        f.uiText("开始", rect, style);  renderer.endFrame();   // then the window swaps buffers
@@ -36,6 +39,7 @@ struct MeshInfo {
     Bounds bounds;
     uint32_t vertexCount = 0, indexCount = 0;
     bool dynamic = false;
+    float radius = 0;  // of the sphere around the bounds, for culling every draw of the mesh
 };
 
 struct TextureInfo {
@@ -51,7 +55,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     virtual const char* backendName() const = 0;
-    RendererSettings& settings() { return settings_; }
+    RendererSettings& settings() {
+        settle();
+        return settings_;
+    }
 
     // Drawable size in pixels (the window's, or the off-screen target's).
     void setTargetSize(int width, int height);
@@ -93,20 +100,27 @@ public:
     SpriteSheetHandle createSpriteSheet(TextureHandle texture, std::vector<Rect> frames);
     // A texture cut into equal cells, numbered left to right from the top row down.
     SpriteSheetHandle createSpriteGrid(TextureHandle texture, int columns, int rows);
-    void setDefaultSpriteSheet(SpriteSheetHandle sheet) { defaultSprites_ = sheet; }
+    void setDefaultSpriteSheet(SpriteSheetHandle sheet) {
+        settle();
+        defaultSprites_ = sheet;
+    }
     const SpriteSheet* spriteSheet(SpriteSheetHandle handle) const;
 
     // Text set the way the screen layer will draw it, for sizing labels and placing a caret.
     void layoutText(std::string_view text, const TextStyle& style, Rect rect, TextLayout& out);
     Vector2 measureText(std::string_view text, const TextStyle& style, float maxWidth = 0);
 
-    // The renderer's own frame, emptied; endFrame draws it.
+    // The renderer's own frame, emptied (camera, lights, fog and sky stay as they were); endFrame
+    // draws it.
     Frame& beginFrame();
     void endFrame();
     // Draws any frame (the same frame can go to several renderers).
     void submit(const Frame& frame);
-    const RenderStats& stats() const { return plan_.stats; }
-    const FramePlan& lastPlan() const { return plan_; }
+    const RenderStats& stats() const { return lastPlan().stats; }
+    const FramePlan& lastPlan() const {
+        settle();
+        return plan_;
+    }
 
     // What was drawn last, RGBA8, rows bottom-up. The null backend has no pixels and returns false.
     virtual bool readPixels(Image& out) = 0;
@@ -114,6 +128,12 @@ public:
 
 protected:
     static uint32_t slotOf(uint32_t id) { return SlotTable<int>::indexOf(id); }
+    // False for a backend that never reads the plan it is handed: its own frames are planned on demand.
+    virtual bool drawsPlans() const { return true; }
+    // Makes the plan of a frame that is still waiting for one.
+    void settle() const {
+        if (waiting_) const_cast<Renderer*>(this)->planWaiting();
+    }
     virtual void uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) = 0;
     virtual void releaseMesh(uint32_t slot) = 0;
     virtual void uploadTexture(uint32_t slot, const Image& image, const TextureOptions& options) = 0;
@@ -134,6 +154,8 @@ private:
     };
     FontEntry* fontEntry(FontHandle handle);
     void uploadDirtyAtlases();
+    void planWaiting();
+    void layOutText(const Frame& frame);
 
     Vector2 target_{540, 960};
     SlotTable<MeshInfo> meshes_;
@@ -143,7 +165,10 @@ private:
     std::vector<FontEntry> fonts_;
     FontHandle defaultFont_;
     SpriteSheetHandle defaultSprites_;
-    Frame frame_;
+    // Two frames taking turns, so the one a plan waits for stays as it was while the next is filled.
+    Frame frames_[2];
+    int current_ = 0;
+    const Frame* waiting_ = nullptr;  // endFrame's frame, not planned yet
     FramePlan plan_;
     uint64_t uploadedTextureBytes_ = 0;
     TextLayout measure_;  // kept, so measuring labels every frame does not allocate

@@ -9,6 +9,12 @@ void Button::describe(Describe<Button>& d) {
 }
 SILK_COMPONENT(Button);
 
+void Button::onPointerClick(const PointerEvent&) {
+    // The click sounds before what the click does (which may cover the game with an advertisement).
+    if (interactable_ && isActiveAndEnabled()) reportTap();
+    click();
+}
+
 void Button::click() {
     if (interactable_ && isActiveAndEnabled()) onClick.invoke();
 }

@@ -20,7 +20,7 @@ public:
     // As if tapped (when interactable and active).
     void click();
 
-    void onPointerClick(const PointerEvent&) override { click(); }
+    void onPointerClick(const PointerEvent&) override;
 };
 
 }  // namespace silk::ui

@@ -1,6 +1,7 @@
 #include "engine/ui/selectable.h"
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace silk::ui {
 
@@ -11,6 +12,7 @@ void Selectable::describe(Describe<Selectable>& d) {
     d.field("pressedColor", &Selectable::pressedColor_);
     d.field("disabledColor", &Selectable::disabledColor_);
     d.field("pressedScale", &Selectable::pressedScale_);
+    d.field("clickSound", &Selectable::clickSound_);
 }
 SILK_COMPONENT(Selectable);
 
@@ -55,6 +57,15 @@ void Selectable::refresh() {
     Color tint = !interactable_ ? disabledColor_ : (pressed_ ? pressedColor_ : normalColor_);
     if (Graphic* g = targetGraphic()) g->setTint(tint);
     if (auto* r = getComponent<RectTransform>()) r->setVisualScale(pressed_ && interactable_ ? pressedScale_ : 1.0f);
+}
+
+}  // namespace silk::ui
+
+namespace silk::ui {
+
+void Selectable::reportTap() {
+    if (!clickSound_) return;
+    if (UiSystem* ui = UiSystem::find(world())) ui->tapped.invoke(*this);
 }
 
 }  // namespace silk::ui

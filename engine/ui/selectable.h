@@ -28,8 +28,13 @@ public:
     void onEnable() override { refresh(); }
     void onDisable() override;
 
+    // Taps on it make the UI's click sound (a full-screen tap area would click at every tap).
+    bool clickSound() const { return clickSound_; }
+
 protected:
     void refresh();
+    // Tells the UI a finger tapped this control.
+    void reportTap();
 
     bool interactable_ = true;
     Ref<Graphic> targetGraphic_;
@@ -38,6 +43,7 @@ protected:
     Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale_ = 0.95f;
     bool pressed_ = false;
+    bool clickSound_ = true;
 };
 
 }  // namespace silk::ui

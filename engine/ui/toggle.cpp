@@ -51,7 +51,10 @@ void Toggle::onDestroy() {
 }
 
 void Toggle::onPointerClick(const PointerEvent&) {
-    if (interactable_ && isActiveAndEnabled()) toggle();
+    if (!interactable_ || !isActiveAndEnabled()) return;
+    toggle();
+    // After the change: a sound switch turned on is heard confirming it, one turned off is not.
+    reportTap();
 }
 
 void Toggle::set(bool on, bool notify) {

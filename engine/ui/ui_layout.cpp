@@ -42,6 +42,7 @@ void UiSystem::layout(Vector2 screen, const Camera* camera) {
     pending_.clear();
     spans_.clear();
     screen_ = screen;
+    if (camera) projection_ = camera->screenProjection(screen);
     for (Component* c : world_->index(TypeInfo::of<Canvas>())) {
         auto* canvas = static_cast<Canvas*>(c);
         if (!canvas->isActiveAndEnabled() || canvas->parentCanvas()) continue;
@@ -80,13 +81,13 @@ void UiSystem::project(UiNode& n, Vector3 o, Vector3 ax, Vector3 ay, const Camer
         n.visible = false;
         return;
     }
-    Vector3 p = camera->worldToScreenPoint(o, screen_);
+    Vector3 p = projection_.toScreen(o);
     n.origin = {p.x, p.y};
     // The screen axes of the element from points half its size away: close enough for the small,
     // camera-facing rects world-space UI is made of.
     float kx = std::max(n.size.x * 0.5f, 1.0f), ky = std::max(n.size.y * 0.5f, 1.0f);
-    Vector3 px = camera->worldToScreenPoint(o + ax * kx, screen_);
-    Vector3 py = camera->worldToScreenPoint(o + ay * ky, screen_);
+    Vector3 px = projection_.toScreen(o + ax * kx);
+    Vector3 py = projection_.toScreen(o + ay * ky);
     n.visible = p.z > camera->nearClip && px.z > camera->nearClip && py.z > camera->nearClip;
     n.axisX = Vector2{px.x - p.x, px.y - p.y} / kx;
     n.axisY = Vector2{py.x - p.x, py.y - p.y} / ky;

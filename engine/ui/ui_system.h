@@ -47,6 +47,7 @@ namespace silk::ui {
 
 class Canvas;
 class InputField;
+class Selectable;
 struct Sprite;
 
 class UiSystem final : public WorldSystem {
@@ -89,6 +90,10 @@ public:
     // Pixels a finger travels before a drag begins (for handlers that keep the default).
     float dragThreshold = 12;
 
+    // A finger tapped a control that took it (a button clicked, a toggle flipped), for the UI's
+    // sounds (UiSounds); controls whose clickSound is off are left out.
+    Event<Selectable&> tapped;
+
     // --- For graphics, on the renderer being drawn with -------------------------------------------
     TextureHandle texture(const Sprite& sprite);
     FontHandle font(const std::string& path);
@@ -119,6 +124,7 @@ private:
     void layoutRoot(Canvas& canvas, const Camera* camera);
     void walk(GameObject& object, const Context& parent, const Camera* camera);
     void project(UiNode& node, Vector3 origin, Vector3 axisX, Vector3 axisY, const Camera* camera) const;
+    ScreenProjection projection_;  // the layout pass's camera, for project
     void ensureLayout();
     int hitNode(Vector2 pixels);
     void connectRenderSystem();

@@ -51,6 +51,7 @@ void CharacterHpClimbing::describe(silk::Describe<CharacterHpClimbing>& d) {
     d.field("_isGameStart", &CharacterHpClimbing::_isGameStart);
     d.field("_second", &CharacterHpClimbing::_second);
     d.field("_globalConfig", &CharacterHpClimbing::_globalConfig);
+    d.field("onDamaged", &CharacterHpClimbing::onDamaged);
     d.op("TakeDamage", &CharacterHpClimbing::TakeDamage);
     d.op("SetGameStart", &CharacterHpClimbing::SetGameStart);
 }
@@ -117,6 +118,7 @@ void CharacterHpClimbing::TakeDamage() {
     if (_hp <= 0) return;
     --_hp;
     if (silk::ui::Slider* bar = _hpSlider.get()) bar->setValue(static_cast<float>(_hp));
+    onDamaged.invoke();
     if (_hp == 0) Die();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/screens/level_retry.h"
 
 namespace silk {
@@ -44,6 +45,8 @@ public:
     bool _isGameStart = false;
     float _second = kClimbSeconds;
     silk::Ref<GlobalConfig> _globalConfig;
+    // A hit took a point (for its sound).
+    silk::Event<> onDamaged;
 
     static void describe(silk::Describe<CharacterHpClimbing>& d);
 

@@ -27,6 +27,18 @@ AutoplayRegistrar::AutoplayRegistrar(const silk::TypeInfo& type, const char* typ
     std::abort();
 }
 
+long Autoplay::peakRssKb() {
+    // VmHWM: the high-water mark of the resident set.
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+
 double Autoplay::secondsInScene() const { return world_ ? world_->clock().unscaledTime - sceneSince_ : 0; }
 
 void Autoplay::command(const std::string& line) {

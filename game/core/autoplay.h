@@ -44,6 +44,12 @@ public:
     // Ends the run with an error: the player could not do what the scene needs.
     void fail(const std::string& why);
 
+    // How many levels the run is to win (--levels) before it is done; 1 unless set.
+    void setLevelsToPlay(long levels) { levelsToPlay_ = levels < 1 ? 1 : levels; }
+    long levelsToPlay() const { return levelsToPlay_; }
+    // The process's peak resident memory in kB (0 where the system does not tell), for soak runs.
+    static long peakRssKb();
+
     // A scene the player has no driver for is given this long before the run is called stuck.
     static constexpr double kStuckSeconds = 180;
 
@@ -64,6 +70,7 @@ private:
     int driver_ = -1;
     double sceneSince_ = 0;
     bool failed_ = false;
+    long levelsToPlay_ = 1;
 };
 
 // Registers a driver from a .cpp at start-up; a duplicate stops the program right there.

@@ -143,7 +143,10 @@ std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* err
         if (!parsed) throw Bad{"not valid JSON: " + why};
         const Json& j = *parsed;
         if (!j.is_object()) throw Bad{"not a JSON object"};
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& item : j.items()) {
+            // Named, not bound: a lambda may not capture a structured binding in every compiler.
+            const std::string& key = item.key();
+            const Json& value = item.value();
             bool known = false;
             forEachSaveMember([&](const SaveMember& m, const auto& f) {
                 using T = std::remove_cvref_t<decltype(SaveData().*f.member)>;

@@ -23,6 +23,7 @@ void WebShooterLobby::describe(silk::Describe<WebShooterLobby>& d) {
     d.field("_grapplePoint", &WebShooterLobby::_grapplePoint);
     d.field("_strength", &WebShooterLobby::_strength);
     d.field("_back", &WebShooterLobby::_back);
+    d.field("onShoot", &WebShooterLobby::onShoot);
 }
 
 void WebShooterLobby::onStart() {
@@ -44,6 +45,7 @@ void WebShooterLobby::Shoot(silk::Vector3 point) {
     _strength = 0;
     _back = false;
     draw = true;
+    onShoot.invoke();
     // The drawn end starts in the hand, so the rope grows out of it at any frame rate; left where it
     // was, the first frames of a fast screen would stretch the rope from wherever the last shot ended.
     if (silk::GameObject* start = _startWebPosition.get()) _currentGrapplePosition = start->transform().position();

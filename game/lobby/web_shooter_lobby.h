@@ -5,6 +5,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 namespace silk {
 class LineRenderer;
@@ -26,6 +27,8 @@ public:
     silk::Vector3 _grapplePoint{};
     float _strength = 0.0f;
     bool _back = false;
+    // The web leaves the hand (for its sound).
+    silk::Event<> onShoot;
 
     // How fast the web's end leaves the hand, metres per second.
     static constexpr float kShotSpeed = 40.0f;

@@ -12,6 +12,9 @@ void CoinsMover::describe(silk::Describe<CoinsMover>& d) {
     d.field("coinsMoveTimer", &CoinsMover::coinsMoveTimer);
     d.field("coinsWaitTimer", &CoinsMover::coinsWaitTimer);
     d.field("coinsMovementPos", &CoinsMover::coinsMovementPos);
+    d.field("onBurst", &CoinsMover::onBurst);
+    d.field("onFlight", &CoinsMover::onFlight);
+    d.field("onLanded", &CoinsMover::onLanded);
 }
 
 void CoinsMover::Move(int plusCoins, silk::Transform* start) {
@@ -64,6 +67,7 @@ silk::Sequence CoinsMover::MoveCoins(int plusCoins, silk::Ref<silk::GameObject> 
             burst(coin->transform());
         }
     }
+    onBurst.invoke();
     co_await silk::Seconds(coinsMoveTimer * 0.5f);
     co_await silk::Seconds(coinsWaitTimer);
 
@@ -73,6 +77,7 @@ silk::Sequence CoinsMover::MoveCoins(int plusCoins, silk::Ref<silk::GameObject> 
     for (const auto* list : {&coins, &extra})
         for (const auto& ref : *list)
             if (silk::GameObject* coin = ref.get()) silk::tweens::moveLocal(coin->transform(), counter, coinsMoveTimer);
+    onFlight.invoke();
     co_await silk::Seconds(coinsMoveTimer);
 
     for (const auto& ref : coins)
@@ -80,4 +85,5 @@ silk::Sequence CoinsMover::MoveCoins(int plusCoins, silk::Ref<silk::GameObject> 
     for (const auto& ref : extra)
         if (silk::GameObject* coin = ref.get()) world().destroy(coin);
     SaveData::globalMoneyCount += plusCoins;
+    onLanded.invoke();
 }

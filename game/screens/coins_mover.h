@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 class CoinsMover : public silk::Component {
 public:
@@ -19,6 +20,10 @@ public:
     float coinsMoveTimer = 0.5f;
     float coinsWaitTimer = 0.4f;
     silk::Ref<silk::GameObject> coinsMovementPos;
+    // The coins burst out, set off for the counter, and land in it (for their sounds).
+    silk::Event<> onBurst;
+    silk::Event<> onFlight;
+    silk::Event<> onLanded;
 
     // Extra coins made from a start, and how far each coin bursts on either axis.
     static constexpr int kExtraCoins = 10;

@@ -18,6 +18,7 @@ void KeysCountPanel::describe(silk::Describe<KeysCountPanel>& d) {
     d.field("_enabledKeyImage", &KeysCountPanel::_enabledKeyImage);
     d.field("keysCount", &KeysCountPanel::keysCount);
     d.field("_startPosition", &KeysCountPanel::_startPosition);
+    d.field("onKeyAdded", &KeysCountPanel::onKeyAdded);
     d.op("AddKey", &KeysCountPanel::AddKey);
 }
 
@@ -42,6 +43,7 @@ void KeysCountPanel::AddKey() {
     ++keysCount;
     stopSequence("ShowPanel");
     startSequence(ShowPanel(), "ShowPanel");
+    onKeyAdded.invoke();
     SaveData::globalKeysForChestsCount = keysCount;
     SaveSystem::Save();
 }

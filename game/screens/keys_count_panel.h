@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "engine/ui/sprite.h"
 
 namespace silk::ui {
@@ -21,6 +22,8 @@ public:
     silk::SpriteAsset _enabledKeyImage;
     int keysCount = 0;
     silk::Vector3 _startPosition{};
+    // A key was collected into a free slot (for its sound).
+    silk::Event<> onKeyAdded;
 
     static void describe(silk::Describe<KeysCountPanel>& d);
 

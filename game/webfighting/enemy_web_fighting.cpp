@@ -68,6 +68,8 @@ void EnemyWebFighting::describe(silk::Describe<EnemyWebFighting>& d) {
     d.field("_startPosition", &EnemyWebFighting::_startPosition);
     d.field("_webShooter", &EnemyWebFighting::_webShooter);
     d.field("webToKillType", &EnemyWebFighting::webToKillType);
+    d.field("onCaught", &EnemyWebFighting::onCaught);
+    d.field("onKnockedDown", &EnemyWebFighting::onKnockedDown);
     d.op("Retry", &EnemyWebFighting::Retry);
     d.op("Activate", &EnemyWebFighting::Activate);
     d.op("EndShoot", &EnemyWebFighting::EndShoot);
@@ -319,6 +321,7 @@ void EnemyWebFighting::ActivateWeb(WebShooter* webShooter) {
     coverWithWeb();
     if (silk::Animator* a = animator.get()) a->setTrigger("webIdle");
     startSequence(BreakWeb(), "BreakWeb");
+    onCaught.invoke();
 }
 
 void EnemyWebFighting::destroyWebControllers(std::vector<silk::Ref<silk::GameObject>>& list) {
@@ -377,6 +380,7 @@ void EnemyWebFighting::EnableRagdoll(bool isProp, bool kill) {
         deadLook();
         isDead = true;
     }
+    onKnockedDown.invoke();
 }
 
 void EnemyWebFighting::Retry() {

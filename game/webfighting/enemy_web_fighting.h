@@ -15,6 +15,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "engine/render/components/material_asset.h"
 #include "engine/ui/sprite.h"
 #include "game/webfighting/web_element_type.h"
@@ -71,6 +72,9 @@ public:
     silk::Vector3 _startPosition{};
     silk::Ref<WebShooter> _webShooter;
     WebElementType webToKillType = WebElementType::Default;
+    // A web caught it; a tie or a prop knocked it down (for their sounds).
+    silk::Event<> onCaught;
+    silk::Event<> onKnockedDown;
 
     // How long a bullet's evade window waits between looks at the hero, and the pause before firing.
     static constexpr float kEvadeStep = 0.01f;

@@ -8,6 +8,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/webfighting/web_element.h"
 
 namespace silk {
@@ -15,6 +16,7 @@ class Collider;
 class Rigidbody;
 }  // namespace silk
 
+class Box;
 class CharacterShootingWebFighting;
 class ConfigWebFighting;
 class EnemyWebFighting;
@@ -35,6 +37,8 @@ public:
     silk::Ref<ConfigWebFighting> _config;
     WebElement currentWebElement;
     bool _isReseted = false;
+    // The end stuck to something that is not an enemy (an enemy it sticks to says so itself).
+    silk::Event<> onStick;
 
     static constexpr float kMaxFlySeconds = 3.0f;
     // A web between two ordinary things vanishes this long after it acted.
@@ -52,6 +56,8 @@ public:
 private:
     CharacterShootingWebFighting* hero();
     bool belongsToHeldWeb();
+    // A crate a web end stuck to hurts the next enemy it hits.
+    static void arm(Box& box, silk::GameObject* mark);
     silk::GameObject* stampMark(const silk::Collision& collision, silk::GameObject& hit);
     // Records the body this end stuck to; true when it was the second end, and the web acts.
     bool record(silk::Rigidbody* body, silk::GameObject* mark);

@@ -28,6 +28,7 @@ void WebShooter::describe(silk::Describe<WebShooter>& d) {
     d.field("_blackHoleFx", &WebShooter::_blackHoleFx);
     d.field("_waterFx", &WebShooter::_waterFx);
     d.field("draw", &WebShooter::draw);
+    d.field("onShoot", &WebShooter::onShoot);
     d.field("_lr", &WebShooter::_lr);
     d.field("_currentGrapplePosition", &WebShooter::_currentGrapplePosition);
     d.field("_grapplePoint", &WebShooter::_grapplePoint);
@@ -60,6 +61,7 @@ void WebShooter::launch(WebProjectile& end, silk::Vector3 point) {
     }
     t.setParent(nullptr, true);
     t.lookAt(point, silk::Vector3::up());
+    onShoot.invoke();
     const float speed = _config ? _config->webVelocity : 50.0f;
     if (rb) rb->setVelocity(t.forward() * speed);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/color.h"
 #include "engine/core/curve.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/webfighting/web_element.h"
 
 namespace silk {
@@ -40,6 +41,8 @@ public:
     bool _back = false;
     silk::Ref<ConfigWebFighting> _config;
     silk::Ref<silk::ParticleSystem> _currentWebFx;
+    // Each end as it leaves the hand (for its sound).
+    silk::Event<> onShoot;
 
     static constexpr float kPeakStrength = 5.0f;
 

@@ -37,6 +37,7 @@ void WinLoseManagerWebFighting::describe(silk::Describe<WinLoseManagerWebFightin
     d.field("_loseScreen", &WinLoseManagerWebFighting::_loseScreen);
     d.field("_confetti", &WinLoseManagerWebFighting::_confetti);
     d.field("_config", &WinLoseManagerWebFighting::_config);
+    d.field("onWin", &WinLoseManagerWebFighting::onWin);
     d.op("Win", &WinLoseManagerWebFighting::Win);
     d.op("Lose", &WinLoseManagerWebFighting::Lose);
 }
@@ -73,6 +74,7 @@ void WinLoseManagerWebFighting::Win() {
     }
     winning_ = true;
     startSequence(winSequence(), "Win");
+    onWin.invoke();
 }
 
 silk::Sequence WinLoseManagerWebFighting::winSequence() {

@@ -5,6 +5,7 @@
 // enemies' stored extra speed, which the next level's configuration turns into their walking speed.
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/screens/level_retry.h"
 
 class CharacterShootingWebFighting;
@@ -18,6 +19,8 @@ public:
     silk::Ref<silk::GameObject> _loseScreen;
     silk::Ref<silk::GameObject> _confetti;
     silk::Ref<ConfigWebFighting> _config;
+    // The level is won, the moment the last enemy falls (for its fanfare).
+    silk::Event<> onWin;
 
     // The win screen follows Win() after 2 + 2 + 1 seconds.
     static constexpr float kWinFirstWait = 2.0f, kWinConfettiWait = 2.0f, kWinLastWait = 1.0f;

@@ -42,9 +42,10 @@ Bounds MeshRenderer::localBounds() const {
 
 const Matrix4& MeshRenderer::worldMatrix() {
     const Transform& t = transform();
-    if (t.version() != version_) {
+    const uint64_t version = t.version();  // a walk up the parents: once
+    if (version != version_) {
         world_ = Matrix4::trs(t.position(), t.rotation(), t.lossyScale());
-        version_ = t.version();
+        version_ = version;
         drawDirty_ = true;
     }
     return world_;

@@ -23,9 +23,10 @@ std::vector<std::string> names(const World& world) {
     return out;
 }
 
-const std::vector<std::string> kEngine = {"PhysicsSystem", "Input", "ui::UiSystem", "Tweens", "Animators", "RenderSystem"};
-const std::vector<std::string> kWithPlatform = {"PlatformServices", "PhysicsSystem", "Input", "ui::UiSystem",
-                                                "DesktopOverlay", "Tweens", "Animators", "RenderSystem"};
+const std::vector<std::string> kEngine = {"PhysicsSystem", "Input", "ui::UiSystem", "Tweens", "Animators", "AudioSystem",
+                                          "RenderSystem"};
+const std::vector<std::string> kWithPlatform = {"PlatformServices", "PhysicsSystem", "Input",     "ui::UiSystem", "DesktopOverlay",
+                                                "Tweens",           "Animators",     "AudioSystem", "RenderSystem"};
 
 class SystemsTest : public ::testing::Test {
 protected:

@@ -158,5 +158,83 @@ TEST_F(Trigger, StaticTriggerMovedOntoSleepingBodyIsEntered) {
     EXPECT_EQ(count(events, ContactEventType::TriggerEnter), 1);
 }
 
+// A box and a capsule or a sphere as a trigger pair have a distance of their own: the capsule's
+// segment, or the sphere's centre, against the box, whose edges are rounded by its margin. One
+// kinematic round shape goes through the placements in turn, each judged after one step, so the
+// enters and exits between them are checked as well. Either shape can be the trigger, and either can
+// come first in the pair.
+TEST_F(Trigger, BoxAndRoundShapesOverlapExactlyWhereTheirShapesDo) {
+    struct Placement {
+        const char* what;
+        Vector3 at;
+        Vector3 turn;    // the round shape's, in degrees
+        bool boxTurned;  // the box turned 45 degrees about Y, a corner to +X
+        bool capsuleOverlaps, sphereOverlaps;
+    };
+    // The box is 2 m across at the origin; the capsule 0.25 m round and 1 m long, upright unless
+    // turned; the sphere as round.
+    const Placement placements[] = {
+        {"wholly inside", {0, 0, 0}, {}, false, true, true},
+        {"a centimetre off a face", {1.26f, 0, 0}, {}, false, false, false},
+        {"a centimetre into a face", {1.24f, 0, 0}, {}, false, true, true},
+        {"inside again, lying across", {0, 0.3f, 0}, {0, 0, 90}, false, true, true},
+        {"off an edge, though the bounding boxes meet", {1.2f, 0, 1.2f}, {}, false, false, false},
+        {"an end dipping over the top face", {0.5f, 1.45f, 0}, {30, 0, 0}, false, true, false},
+        {"the end held just clear of the top face", {0.5f, 1.55f, 0}, {30, 0, 0}, false, false, false},
+        {"at the turned box's corner", {1.6f, 0, 0}, {}, true, true, true},
+        {"clear of the turned box's corner", {1.7f, 0, 0}, {}, true, false, false},
+        {"through the turned box, lying along Z", {0, -0.5f, 0}, {90, 0, 0}, true, true, true},
+    };
+    for (bool sphere : {false, true}) {
+        for (bool roundIsTrigger : {false, true}) {
+            for (bool boxFirst : {false, true}) {
+                SCOPED_TRACE(std::string(sphere ? "sphere" : "capsule") + (roundIsTrigger ? " trigger" : " in a box trigger") +
+                             (boxFirst ? ", box made first" : ", box made last"));
+                PhysicsWorld w;
+                w.setGravity({0, 0, 0});
+                ColliderDesc box;
+                box.shape = ColliderShape::box({2, 2, 2});
+                box.isTrigger = !roundIsTrigger;
+                BodyHandle roundBody;
+                ColliderHandle round, boxCollider;
+                auto makeRound = [&] {
+                    BodyDesc bd;
+                    bd.isKinematic = true;
+                    bd.position = {0, 10, 0};
+                    roundBody = w.createBody(bd);
+                    ColliderDesc cd;
+                    cd.shape = sphere ? ColliderShape::sphere(0.25f) : ColliderShape::capsule(0.25f, 1, 1);
+                    cd.body = roundBody;
+                    cd.isTrigger = roundIsTrigger;
+                    round = w.createCollider(cd);
+                };
+                if (!boxFirst) makeRound();
+                boxCollider = w.createCollider(box);
+                if (boxFirst) makeRound();
+                w.step(kStep);
+                ContactEvent e;
+                while (w.pollEvent(e)) ADD_FAILURE() << "the round shape starts far away";
+
+                bool turned = false;
+                for (const Placement& p : placements) {
+                    if (p.boxTurned != turned) {
+                        turned = p.boxTurned;
+                        w.setColliderPose(boxCollider, {}, Quaternion::euler({0, turned ? 45.0f : 0.0f, 0}));
+                    }
+                    w.teleport(roundBody, p.at, Quaternion::euler(p.turn));
+                    w.step(kStep);
+                    bool stays = false;
+                    while (w.pollEvent(e)) {
+                        EXPECT_TRUE((e.colliderA == boxCollider && e.colliderB == round) ||
+                                    (e.colliderA == round && e.colliderB == boxCollider));
+                        stays |= e.type == ContactEventType::TriggerStay;
+                    }
+                    EXPECT_EQ(stays, sphere ? p.sphereOverlaps : p.capsuleOverlaps) << p.what;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace silk::test

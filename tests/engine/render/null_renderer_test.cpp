@@ -199,6 +199,64 @@ TEST_F(NullRendererTest, SteadyFramesDoNotAllocate) {
     EXPECT_GT(sink, 0);
 }
 
+// Nothing reads the null backend's plans, so it makes one only when asked. The answer must be the plan
+// of the frame as it ended, whatever changed since: a mesh destroyed, a material turned transparent,
+// the target resized, the next frame half filled.
+TEST_F(NullRendererTest, APlanAskedForLaterIsThePlanOfTheFrameAsItEnded) {
+    Frame& f = frame();
+    f.shadows.enabled = false;
+    f.draw(at(-1), box, red);
+    f.draw(at(1), ball, red);
+    f.draw(at(0, 2), box, blue);
+    r.endFrame();
+    r.destroyMesh(ball);
+    Material see;
+    see.blend = BlendMode::Transparent;
+    r.setMaterial(blue, see);
+    r.setTargetSize(10, 10);
+    Frame& next = r.beginFrame();
+    for (int i = 0; i < 5; ++i) next.draw(at(i * 1.0f), box, red);
+
+    const FramePlan& p = r.lastPlan();
+    EXPECT_EQ(p.stats.meshDraws, 3);
+    EXPECT_EQ(p.opaque.size(), 3u);  // (red, box), (red, ball), (blue, box)
+    EXPECT_TRUE(p.transparent.empty());
+    EXPECT_EQ(p.screen.x, 540);  // the size the renderer started with
+    r.endFrame();
+    EXPECT_EQ(r.stats().meshDraws, 5);
+    EXPECT_EQ(r.lastPlan().screen.x, 10);
+}
+
+// Glyphs go into the atlas in the order they are first laid out. A frame nobody asked about still
+// puts its text's glyphs in first, and text measured after a frame must not slip in ahead of the
+// frame's own: the glyphs land where they would have with every frame planned at once, and the atlas
+// goes up as often.
+TEST(NullRendererPlanning, GlyphsTakeTheirAtlasPlacesInFrameOrderWhenPlannedLater) {
+    log::setEcho(false);
+    NullRenderer atOnce, onDemand;
+    TextStyle style;
+    style.size = 30;
+    for (NullRenderer* r : {&atOnce, &onDemand}) {
+        r->defaultFont();  // opened before, as in a game
+        for (const char* text : {"开始游戏", "金币奖励"}) {
+            Frame& f = r->beginFrame();
+            f.uiText(text, {0, 0, 400, 60}, style);
+            if (r == &atOnce) r->submit(f);
+            else r->endFrame();
+        }
+        r->measureText("领取双倍", style);
+    }
+    const std::vector<UiVertex>& want = atOnce.lastPlan().uiVertices;
+    const std::vector<UiVertex>& got = onDemand.lastPlan().uiVertices;
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_FALSE(want.empty());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].uv.x, want[i].uv.x) << i;
+        EXPECT_EQ(got[i].uv.y, want[i].uv.y) << i;
+    }
+    EXPECT_EQ(onDemand.textureUploads(), atOnce.textureUploads());
+}
+
 TEST_F(NullRendererTest, MissingTextureLogsAndFallsBackToAVisiblePattern) {
     log::Capture capture;
     TextureHandle t = r.loadTexture("/nonexistent/coin.png");
