@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -103,6 +104,8 @@ public:
             else return stop("the lobby has no LevelsLoader");
         }
         if (r_.lobbyFrames > kGiveUpFrames) stop("not ready after " + std::to_string(kGiveUpFrames) + " frames");
+        // Frames as a 60 Hz display shows them, so the loader's worker has the time it has on a device.
+        std::this_thread::sleep_until(start_ + std::chrono::microseconds(16667));
     }
 
 private:

@@ -8,7 +8,8 @@
 
 namespace hitches {
 
-// The lobby as boot leaves it, headless but paced as in a window, loading `scene` in the background
+// The lobby as boot leaves it, headless but paced as in a window (frames 1/60 s apart on the wall
+// clock too), loading `scene` in the background
 // the way it loads the next level; after the level is ready it is held a while, then let in, and the
 // run ends at the switch.
 struct LoadResult {

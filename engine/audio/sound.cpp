@@ -108,6 +108,14 @@ void registerSoundAssetLoader() {
         if (!assets::readText(path, text, error)) return nullptr;
         return audio::Sound::parse(text, path, error);
     };
+    // Rendering is the costly part of a sound and touches nothing shared: a scene loading in the
+    // background has its sounds rendered on its worker.
+    AssetPrefetch::add<audio::Sound>(
+        "sounds/", [](const std::string& path, const std::string& file, std::string& error) -> std::shared_ptr<audio::Sound> {
+            std::string text;
+            if (!assets::readText(file, text, error)) return nullptr;
+            return audio::Sound::parse(text, path, error);
+        });
 }
 
 }  // namespace silk

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/codec.h"
 
@@ -16,16 +17,64 @@ template <class T> struct AssetLoader {
     static inline std::function<std::shared_ptr<T>(const std::string& path, std::string& error)> load;
     static inline const char* kind = "asset";
 
+    // Loaded so far, by path (main thread only).
+    static std::map<std::string, std::shared_ptr<T>>& cache() {
+        static std::map<std::string, std::shared_ptr<T>> c;
+        return c;
+    }
+
     static std::shared_ptr<T> get(const std::string& path, std::string& error) {
-        static std::map<std::string, std::shared_ptr<T>> cache;
-        if (auto it = cache.find(path); it != cache.end()) return it->second;
+        auto& c = cache();
+        if (auto it = c.find(path); it != c.end()) return it->second;
         if (!load) {
             error = std::string("no loader for ") + kind + " assets";
             return nullptr;
         }
         std::shared_ptr<T> a = load(path, error);
-        if (a) cache.emplace(path, a);
+        if (a) c.emplace(path, a);
         return a;
+    }
+};
+
+// Kinds whose load depends on the file alone (no cache, no setting, nothing shared) may be loaded
+// ahead on a worker while a scene loads in the background: the worker loads every path under the
+// kind's folder that the scene's files name and that is not loaded yet, and the main thread keeps what
+// came back before it builds objects. A file that fails is left to the usual load, which reports it.
+class AssetPrefetch {
+public:
+    struct Kind {
+        std::string folder;  // "sounds/": the paths that start with it
+        // The asset at `path`, read from `file` (its full path); may run on any thread.
+        std::function<std::shared_ptr<void>(const std::string& path, const std::string& file, std::string& error)> loadFile;
+        std::function<std::vector<std::string>()> loadedPaths;
+        std::function<void(const std::string& path, std::shared_ptr<void> asset)> keep;
+    };
+
+    // Registered once per kind, at start-up.
+    template <class T>
+    static void add(std::string folder,
+                    std::function<std::shared_ptr<T>(const std::string& path, const std::string& file, std::string& error)> loadFile) {
+        for (const Kind& k : kinds())
+            if (k.folder == folder) return;
+        Kind k;
+        k.folder = std::move(folder);
+        k.loadFile = [loadFile](const std::string& path, const std::string& file, std::string& error) -> std::shared_ptr<void> {
+            return loadFile(path, file, error);
+        };
+        k.loadedPaths = [] {
+            std::vector<std::string> out;
+            for (const auto& entry : AssetLoader<T>::cache()) out.push_back(entry.first);
+            return out;
+        };
+        k.keep = [](const std::string& path, std::shared_ptr<void> asset) {
+            AssetLoader<T>::cache().emplace(path, std::static_pointer_cast<T>(std::move(asset)));
+        };
+        kinds().push_back(std::move(k));
+    }
+
+    static std::vector<Kind>& kinds() {
+        static std::vector<Kind> k;
+        return k;
     }
 };
 

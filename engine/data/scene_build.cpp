@@ -5,6 +5,7 @@
 #include <functional>
 #include <system_error>
 
+#include "engine/core/asset.h"
 #include "engine/data/assets.h"
 #include "engine/data/template_cache.h"
 
@@ -89,8 +90,6 @@ struct FileSceneBuild::Budget {
 std::unique_ptr<FileSceneBuild> FileSceneBuild::fromFile(const std::string& relativePath, const std::string& sceneName) {
     detail::PrepareRequest r;
     r.file = relativePath;
-    r.assetDir = assets::directory();
-    for (std::string& path : detail::cachedTemplatePaths()) r.cached.insert(std::move(path));
     return std::unique_ptr<FileSceneBuild>(new FileSceneBuild(std::move(r), sceneName));
 }
 
@@ -99,13 +98,19 @@ std::unique_ptr<FileSceneBuild> FileSceneBuild::fromText(std::string text, const
     detail::PrepareRequest r;
     r.text = std::move(text);
     r.file = fileName;
-    r.assetDir = assets::directory();
-    for (std::string& path : detail::cachedTemplatePaths()) r.cached.insert(std::move(path));
     return std::unique_ptr<FileSceneBuild>(new FileSceneBuild(std::move(r), sceneName));
 }
 
 FileSceneBuild::FileSceneBuild(detail::PrepareRequest request, std::string sceneName)
     : sceneName_(std::move(sceneName)), file_(request.file) {
+    // What the worker must know of the main thread's state, taken now.
+    request.assetDir = assets::directory();
+    for (std::string& path : detail::cachedTemplatePaths()) request.cached.insert(std::move(path));
+    const std::vector<AssetPrefetch::Kind>& kinds = AssetPrefetch::kinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        request.assetKinds.push_back({i, kinds[i].folder, kinds[i].loadFile});
+        for (std::string& path : kinds[i].loadedPaths()) request.loadedAssets.insert(std::move(path));
+    }
     // The worker gets its own copy of everything it reads; the result comes back through the future.
     try {
         pending_ = std::async(std::launch::async, [request] { return detail::prepareScene(request); });
@@ -128,6 +133,10 @@ bool FileSceneBuild::step(const SceneLoadPacing& pacing) {
             phase_ = Phase::Over;
             return true;
         }
+        // Kept unless loaded meanwhile; the build then finds them as any load would.
+        const std::vector<AssetPrefetch::Kind>& kinds = AssetPrefetch::kinds();
+        for (detail::PreparedAsset& a : prepared_.assets) kinds[a.kind].keep(a.path, std::move(a.asset));
+        prepared_.assets.clear();
         blocksTotal_ = prepared_.objects;
         for (const detail::PreparedTemplate& t : prepared_.templates) blocksTotal_ += t.objects;
         phase_ = Phase::Templates;

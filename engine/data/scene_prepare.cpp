@@ -1,6 +1,7 @@
 #include "engine/data/scene_prepare.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -95,6 +96,7 @@ public:
         namedTemplates(out.json, names);
         for (const std::string& name : names) read(name);
         for (const std::string& name : names) place(name, out.templates);
+        if (!r_.assetKinds.empty()) loadAssets(out);
     }
 
 private:
@@ -137,6 +139,32 @@ private:
         p.state = Parsed::Placed;
         order.push_back({path, std::move(p.json), p.objects});
         return true;
+    }
+
+    // Every string of the files to build that names an asset of a kind that loads anywhere.
+    void loadAssets(PreparedScene& out) {
+        std::set<std::string> paths;
+        auto collect = [&](const Json& j, auto& self) -> void {
+            if (j.is_object() || j.is_array()) {
+                for (const Json& e : j) self(e, self);
+            } else if (j.is_string()) {
+                const std::string& s = j.get_ref<const std::string&>();
+                if (!r_.loadedAssets.count(s)) paths.insert(s);
+            }
+        };
+        collect(out.json, collect);
+        for (const PreparedTemplate& t : out.templates) collect(t.json, collect);
+        for (const std::string& path : paths)
+            for (const AssetKindAhead& kind : r_.assetKinds) {
+                if (path.rfind(kind.folder, 0) != 0) continue;
+                std::string error;
+                std::error_code ec;
+                const std::filesystem::path file = std::filesystem::absolute(underAssets(r_.assetDir, path), ec);
+                if (ec) break;
+                if (std::shared_ptr<void> asset = kind.loadFile(path, file.string(), error))
+                    out.assets.push_back({kind.kind, path, std::move(asset)});
+                break;
+            }
     }
 
     const PrepareRequest& r_;

@@ -4,6 +4,8 @@
 // and parsed as well. Objects are never made here: every object takes a slot in the process-wide
 // object table, which is the main thread's.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +21,13 @@ struct PreparedTemplate {
     size_t objects = 0;  // object blocks in the file
 };
 
+// An asset loaded ahead (engine/core/asset.h), for the main thread to keep.
+struct PreparedAsset {
+    size_t kind;  // into AssetPrefetch::kinds()
+    std::string path;
+    std::shared_ptr<void> asset;
+};
+
 struct PreparedScene {
     // The scene's own read or parse errors; the load fails with exactly these.
     std::vector<std::string> errors;
@@ -27,6 +36,14 @@ struct PreparedScene {
     // Templates to build before the scene, each after those it names. One that contains itself, or
     // names a file that does not read, is left out.
     std::vector<PreparedTemplate> templates;
+    // The assets of kinds that load anywhere, named by the scene or those templates, not loaded yet.
+    std::vector<PreparedAsset> assets;
+};
+
+struct AssetKindAhead {
+    size_t kind;
+    std::string folder;
+    std::function<std::shared_ptr<void>(const std::string& path, const std::string& file, std::string& error)> loadFile;
 };
 
 struct PrepareRequest {
@@ -34,6 +51,8 @@ struct PrepareRequest {
     std::string file;                 // the path relative to the asset folder, as errors name it
     std::string assetDir;             // taken on the main thread, as the loader would resolve paths then
     std::set<std::string> cached;     // templates the main thread has already
+    std::vector<AssetKindAhead> assetKinds;
+    std::set<std::string> loadedAssets;  // of those kinds, loaded already
 };
 
 // Never throws: whatever goes wrong is an error of the scene.
