@@ -3,6 +3,7 @@
 // error and nothing left behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "engine/core/asset.h"
@@ -37,8 +38,46 @@ public:
     }
 };
 
+// An asset kind that loads anywhere, counting where its loads ran.
+struct Note {
+    int pitch = 0;
+    static inline std::atomic<int> loadsAway{0};
+    static inline std::atomic<int> loadsHere{0};
+
+    static std::shared_ptr<Note> read(const std::string& file, std::string& error) {
+        std::string text;
+        if (!assets::readText(file, text, error)) return nullptr;
+        Json j = Json::parse(text, nullptr, false);
+        if (j.is_discarded() || !j.contains("pitch")) {
+            error = "not a note";
+            return nullptr;
+        }
+        auto n = std::make_shared<Note>();
+        n->pitch = j["pitch"].get<int>();
+        return n;
+    }
+    static void registerKind() {
+        AssetLoader<Note>::kind = "note";
+        AssetLoader<Note>::load = [](const std::string& path, std::string& error) {
+            ++loadsHere;
+            return read(assets::path(path), error);
+        };
+        AssetPrefetch::add<Note>("notes/", [](const std::string&, const std::string& file, std::string& error) {
+            ++loadsAway;
+            return read(file, error);
+        });
+    }
+};
+
+class Singer : public Component {
+public:
+    Asset<Note> note;
+    static void describe(Describe<Singer>& d) { d.field("note", &Singer::note); }
+};
+
 }  // namespace
 SILK_COMPONENT(BuildProbe);
+SILK_COMPONENT(Singer);
 
 namespace {
 
@@ -221,6 +260,42 @@ TEST_F(BackgroundBuild, AnAssetFolderGivenRelativeIsReadFromWhereTheRequestWasMa
     ASSERT_TRUE(load->isDone());
     EXPECT_FALSE(load->failed());
     EXPECT_EQ(world->findObjectsOfType<BuildProbe>(true).size(), 10u);
+}
+
+TEST_F(BackgroundBuild, AssetsThatLoadAnywhereAreLoadedOnTheWorkerAndFailAsAtOnce) {
+    Note::registerKind();
+    const std::string scene = R"({"objects": [{"name": "Choir", "components": [{"type": "Singer", "fields": {"note": "notes/high.json"}}]}]})";
+    Json background;
+    {
+        auto world = startWorld({{"S", scene}}, {0, 1, true});
+        auto load = world->loadSceneAsync("S");
+        for (int i = 0; i < 20 && !load->isDone(); ++i) world->frame(kFrame);
+        ASSERT_TRUE(load->isDone());
+        EXPECT_EQ(Note::loadsAway.load(), 1);
+        EXPECT_EQ(Note::loadsHere.load(), 0);
+        Singer* singer = world->findObjectOfType<Singer>();
+        ASSERT_TRUE(singer && singer->note);
+        EXPECT_EQ(singer->note->pitch, 3);
+        background = dumpWorld(*world);
+    }
+    {
+        auto world = startWorld({{"S", scene}}, {});
+        ASSERT_TRUE(world->loadScene("S"));
+        world->frame(kFrame);
+        EXPECT_EQ(dumpWorld(*world), background);
+        EXPECT_EQ(Note::loadsHere.load(), 0);  // kept from the worker
+    }
+    // A file that does not load is left to the usual load, which reports it.
+    const std::string broken = R"({"objects": [{"name": "Choir", "components": [{"type": "Singer", "fields": {"note": "notes/broken.json"}}]}]})";
+    auto world = startWorld({{"B", broken}}, {});
+    log::Capture log;
+    auto load = world->loadSceneAsync("B");
+    world->frame(kFrame);
+    world->frame(kFrame);
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(Note::loadsAway.load(), 2);
+    EXPECT_EQ(Note::loadsHere.load(), 1);
+    EXPECT_TRUE(log.contains(log::Level::Error, "cannot load note \"notes/broken.json\": not a note"));
 }
 
 }  // namespace
