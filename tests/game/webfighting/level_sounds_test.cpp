@@ -26,6 +26,8 @@ protected:
         silk::RenderSystem::of(world);
         audio = &silk::AudioSystem::of(world);
         world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+        // Every skin owned: the offer of skins to try has nothing to show and gives the player the level at once.
+        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
         ASSERT_TRUE(world.loadScene("WebFight1"));
         frames(world, 2);
         hero = world.findObjectOfType<CharacterShootingWebFighting>();
