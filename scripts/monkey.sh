@@ -36,7 +36,7 @@ cp -r "$ROOT/assets" "$work/assets"
 # The start scenes: the first scene (empty for the game's own), the lobby, and the level scenes the
 # level list holds plus any other level scene under assets/scenes (the photo studio writes files and
 # is left out; boot scenes are reached from the first).
-levels=$(grep -o '"levels": *\[[^]]*\]' "$work/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | tr -d '"' | grep -v '^levels$')
+levels=$(tr '\n' ' ' <"$work/assets/templates/levels_loader.json" | grep -o '"levels": *\[[^]]*\]' | grep -o '"[A-Za-z0-9_]*"' | tr -d '"' | grep -v '^levels$')
 others=$(ls "$work/assets/scenes" | sed 's/\.json$//' | grep -vxE 'Splash|AppInit|Lobby|SkinPhotos')
 starts=("" Lobby $(printf '%s\n' $levels $others | awk '!seen[$0]++'))
 

@@ -31,7 +31,9 @@ data="$work/data" log="$work/soak.log"
 # The run reads a copy of the assets: a checkout during a long run does not change the game under it.
 cp -r "$ROOT/assets" "$work/assets"
 
-count=$(grep -o '"levels": *\[[^]]*\]' "$work/assets/templates/levels_loader.json" | grep -o '"[A-Za-z0-9_]*"' | grep -vc '"levels"')
+# The list may run over several lines.
+count=$(tr '\n' ' ' <"$work/assets/templates/levels_loader.json" | grep -o '"levels": *\[[^]]*\]' | grep -o '"[A-Za-z0-9_]*"' | grep -vc '"levels"')
+((count > 0)) || { echo "soak.sh: no level list in $work/assets/templates/levels_loader.json" >&2; exit 2; }
 begin=$(date +%s.%N)
 "$bin/silkstrike" --headless --autoplay --levels "$levels" --data-dir "$data" --assets "$work/assets" >"$log" 2>&1
 code=$?
