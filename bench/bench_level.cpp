@@ -49,7 +49,7 @@ struct Kind {
 };
 constexpr Kind kKinds[] = {
     {"", "web fighting", "WebFight19", "ConfigWebFighting"},
-    {"boss_", "boss fight", "Level7", "BossWebFighting"},
+    {"boss_", "boss fight", "WebFight24", "BossWebFighting"},
     {"climb_", "climbing", "Climb5", "ConfigClimbing"},
     {"fly_", "flying", "Fly3", "ConfigFlying"},
 };

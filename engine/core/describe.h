@@ -10,7 +10,9 @@
 //   };
 //   SILK_COMPONENT(LevelsLoader);          // in the .cpp
 //
-// A derived component calls d.base<Base>() first to take over the base's fields and operations.
+// A derived component calls d.base<Base>() first to take over the base's fields and operations. A
+// field it then registers under a name the base already has hides the base's, as the member does in
+// C++: scene files and dumps reach the derived one.
 
 #include <memory>
 #include <string>
@@ -67,6 +69,11 @@ public:
             T* b = static_cast<T*>(detail::ownerOf<T>(to));
             Codec<M>::copy(a->*member, b->*member, remap);
         };
+        for (FieldInfo& existing : fields_.fields)
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return *this;
+            }
         fields_.fields.push_back(std::move(f));
         return *this;
     }

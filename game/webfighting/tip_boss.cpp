@@ -3,10 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/webfighting/boss_web_fighting.h"
+#include "game/webfighting/box.h"
 #include "game/webfighting/character_moving_web_fighting.h"
-#include "game/webfighting/enemy_web_fighting.h"
 #include "game/webfighting/hint_placement.h"
-#include "game/webfighting/tip_enemy.h"
 
 SILK_COMPONENT(TipBoss);
 
@@ -14,6 +14,7 @@ void TipBoss::describe(silk::Describe<TipBoss>& d) {
     d.field("_useObjectsTip", &TipBoss::_useObjectsTip);
     d.field("_character", &TipBoss::_character);
     d.field("_bosses", &TipBoss::_bosses);
+    d.field("_props", &TipBoss::_props);
     d.field("_closestEnemyCenter", &TipBoss::_closestEnemyCenter);
     d.field("_closestProp", &TipBoss::_closestProp);
 }
@@ -21,22 +22,60 @@ void TipBoss::describe(silk::Describe<TipBoss>& d) {
 void TipBoss::onCreate() {
     _character = world().findObjectOfType<CharacterMovingWebFighting>();
     _bosses.clear();
-    for (EnemyWebFighting* e : world().findObjectsOfType<EnemyWebFighting>())
-        if (e->isBoss()) _bosses.emplace_back(e);
+    for (BossWebFighting* boss : world().findObjectsOfType<BossWebFighting>()) _bosses.emplace_back(boss);
+    _props.clear();
+    for (Box* box : world().findObjectsOfType<Box>()) _props.emplace_back(box);
+}
+
+// The first of equally near candidates wins.
+silk::GameObject* TipBoss::nearestBossWeb(silk::Vector3 from) const {
+    float best = kFarAway;
+    silk::GameObject* found = nullptr;
+    for (const silk::Ref<BossWebFighting>& ref : _bosses) {
+        const BossWebFighting* boss = ref.get();
+        if (!boss || boss->isDead) continue;
+        const float d = silk::Vector3::distance(from, boss->transform().position());
+        if (d < best) {
+            best = d;
+            found = boss->web.get();
+        }
+    }
+    return found;
+}
+
+silk::GameObject* TipBoss::nearestBox(silk::Vector3 from) const {
+    float best = kFarAway;
+    silk::GameObject* found = nullptr;
+    for (const silk::Ref<Box>& ref : _props) {
+        Box* box = ref.get();
+        if (!box || box->isCollisionHandled) continue;
+        const float d = silk::Vector3::distance(from, box->transform().position());
+        if (d < best) {
+            best = d;
+            found = &box->gameObject();
+        }
+    }
+    return found;
 }
 
 void TipBoss::onStart() {
+    const std::string who = gameObject().path() + ": TipBoss";
     const CharacterMovingWebFighting* hero = _character.get();
     if (!hero) {
-        silk::log::error(gameObject().path(), ": TipBoss finds no CharacterMovingWebFighting; the hint points nowhere");
+        silk::log::error(who, " finds no CharacterMovingWebFighting; the hint points nowhere");
         return;
     }
-    _closestEnemyCenter = TipEnemy::nearestWeb(_bosses, hero->transform().position());
+    const silk::Vector3 from = hero->transform().position();
+    _closestEnemyCenter = nearestBossWeb(from);
+    _closestProp = nearestBox(from);
+    if (!_closestEnemyCenter) silk::log::error(who, " finds no living boss to point at");
+    if (!_closestProp) silk::log::error(who, " finds no box left to throw; the hint points at the boss only");
     if (const silk::GameObject* prop = _closestProp.get()) {
         silk::Vector3 at;
         if (hints::localPositionOver(transform(), prop->transform().position(), at)) transform().setLocalPosition(at);
     }
     if (silk::GameObject* tip = _useObjectsTip.get()) tip->setActive(true);
+    if (BossWebFighting* boss = world().findObjectOfType<BossWebFighting>()) boss->tipUseObject = _useObjectsTip;
     startSequence(point(), "Point");
 }
 

@@ -13,6 +13,9 @@
 // to land at the next point. It knows what a player learns in a level or two: a shot leaves the hand
 // about 0.8 s after the tap, a web holds an enemy for about five seconds, the ring fills in about
 // three, and the hero is his own again a little after he stands still from a swing or a jump.
+//
+// Bosses, props and crates, the elemental-web selector and the screens before play are the part of
+// web_fighting_autoplay_boss.h, which this player asks at the points marked there.
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,7 @@
 #include "game/webfighting/enemy_web_fighting.h"
 #include "game/webfighting/jump_crosshair.h"
 #include "game/webfighting/web_projectile.h"
+#include "game/webfighting/web_fighting_autoplay_boss.h"
 #include "game/webfighting/web_shooter.h"
 #include "game/webfighting/win_lose_manager_web_fighting.h"
 
@@ -163,7 +167,7 @@ bool passesThrough(Vector3 from, Vector3 to, const Sight& e) {
 }
 
 // Everyone the player is fighting now: alive, not a boss, in front of the hero at this point.
-std::vector<Sight> look(silk::World& world, const Vector3 hero, double now) {
+std::vector<Sight> look(silk::World& world, const Autoplay& player, const Vector3 hero, double now) {
     std::vector<Sight> out;
     for (EnemyWebFighting* e : world.findObjectsOfType<EnemyWebFighting>()) {
         if (e->isBoss()) continue;
@@ -179,7 +183,7 @@ std::vector<Sight> look(silk::World& world, const Vector3 hero, double now) {
         const Vector3 feet = e->transform().position();
         if (groundDistance(feet, hero) > kInPlay || feet.z < hero.z - 1.0f) continue;
         Tracked& t = memory.tracked[&e->gameObject()];
-        if (now < t.doomedUntil) continue;
+        if (now < t.doomedUntil || webfight_autoplay::spokenFor(world, player, *e)) continue;  // a web or a prop is on its way
         const double dt = t.seenAt >= 0 ? now - t.seenAt : 0;
         if (dt > 0) {
             const float step = groundDistance(feet, t.at) / static_cast<float>(dt);
@@ -294,6 +298,8 @@ Verdict fight(silk::World& world, Autoplay& player) {
         memory.announcedEnd = won || lost;
     }
     if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
+    // The new-skill screen and the start screen before play: webfight_autoplay (bosses, props, webs).
+    if (auto verdict = webfight_autoplay::playNewSkill(world, player)) return *verdict;
 
     CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
     silk::CameraComponent* camera = silk::RenderSystem::of(world).mainCamera();
@@ -305,7 +311,7 @@ Verdict fight(silk::World& world, Autoplay& player) {
     const Vector3 heroAt = hero->transform().position();
     if (Vector3::distance(heroAt, memory.heroAt) > 0.001f) memory.heroStillSince = now;
     memory.heroAt = heroAt;
-    std::vector<Sight> enemies = look(world, heroAt, now);
+    std::vector<Sight> enemies = look(world, player, heroAt, now);
 
     // A shot is coming: jump.
     const EnemiesTipsManager* tips = world.findObjectOfType<EnemiesTipsManager>();
@@ -329,6 +335,7 @@ Verdict fight(silk::World& world, Autoplay& player) {
             player.command("frames 1");
             return Verdict::Continue;
         }
+        if (auto verdict = webfight_autoplay::playBetweenPoints(world, player)) return *verdict;
         // A crosshair under the interface is a level to fix; the swing still starts from a tap beside it.
         if (eyes.overUi(pixels)) {
             if (!memory.travelling) silk::log::error("autoplay: the crosshair ", crosshair->gameObject().path(), " is under the interface");
@@ -364,6 +371,8 @@ Verdict fight(silk::World& world, Autoplay& player) {
         }
         memory.pendingEnd = 0;
     }
+    // The boss (which `look` leaves out), and props to pull and throw.
+    if (auto verdict = webfight_autoplay::playSpecial(world, player)) return *verdict;
     if (hand == FirstFlying || hand == NoWeb || enemies.empty()) {
         player.command("frames 1");
         return Verdict::Continue;
@@ -378,6 +387,8 @@ Verdict fight(silk::World& world, Autoplay& player) {
         memory.pendingAt = now;
     };
     auto shoot = [&](const Sight& s, const char* what, const EnemyWebFighting* alsoFalls = nullptr) {
+        // A marked enemy falls only to its own web: that one is chosen on the selector first.
+        if (hand != FirstStuck && webfight_autoplay::chooseWebFor(world, player, *hero, *s.enemy)) return true;
         if (!tapEnemy(player, eyes, s)) return false;
         remember(what, describeEnemy(s));
         tapped(hand == FirstStuck ? 2 : 1);

@@ -9,6 +9,7 @@
 #include "engine/physics/spring_joint.h"
 #include "engine/render/components/sprite_renderer.h"
 #include "game/screens/key_for_chest.h"
+#include "game/webfighting/box.h"
 #include "game/webfighting/character_shooting_web_fighting.h"
 #include "game/webfighting/config_web_fighting.h"
 #include "game/webfighting/elemental_webs_settings.h"
@@ -94,10 +95,18 @@ void WebProjectile::onCollisionEnter(const silk::Collision& collision) {
     if (!EnemyWebFighting::of(hit)) onStick.invoke();
 
     if (h && h->isJumping) return;  // the web that carries the hero to the next point only marks
+    Box* box = hit.compareTag("Prop") ? hit.getComponent<Box>() : nullptr;
     if (hit.compareTag("Prop") && h && h->shotCount == 1) {
         if (auto* body = hit.getComponent<silk::Rigidbody>()) body->setVelocity(silk::Vector3::zero());
         h->PullProp(&hit);
+        if (box) arm(*box, mark);
         return;
+    }
+    if (box) {
+        // The second end on a crate: it hurts whom it hits from now on, and an elemental web breaks it.
+        arm(*box, mark);
+        box->characterWebController = h ? h->webControll : silk::Ref<silk::GameObject>();
+        if (currentWebElement.webElementType != WebElementType::Default) box->DestroyToPieces();
     }
     if (h && belongsToHeldWeb()) h->canShoot = true;
 
@@ -116,6 +125,12 @@ void WebProjectile::onCollisionEnter(const silk::Collision& collision) {
         mark = nullptr;
     }
     if (record(body, mark)) act();
+}
+
+void WebProjectile::arm(Box& box, silk::GameObject* mark) {
+    box.web = mark;
+    box.isWasThrownByCharacter = true;
+    box.isCollisionHandled = false;
 }
 
 bool WebProjectile::record(silk::Rigidbody* body, silk::GameObject* mark) {
@@ -197,8 +212,13 @@ void WebProjectile::applyElement(EnemyWebFighting* enemy) {
 
 void WebProjectile::cleanUp(EnemyWebFighting* first, EnemyWebFighting* second) {
     WebProjectilesRigidbodies* shared = _webProjectilesRigidbodies.get();
-    // A web on an enemy stays with it; a web between ordinary things vanishes with its controller.
-    const bool loose1 = !first, loose2 = !second;
+    // A web on an enemy or a crate stays with it; a web between ordinary things vanishes with its
+    // controller.
+    auto loose = [](const silk::Ref<silk::Rigidbody>& body, const EnemyWebFighting* enemy) {
+        const silk::Rigidbody* b = body.get();
+        return !enemy && !(b && b->gameObject().getComponent<Box>());
+    };
+    const bool loose1 = loose(shared->webRigidbody1, first), loose2 = loose(shared->webRigidbody2, second);
     if (loose1)
         if (silk::GameObject* mark = shared->web1.get()) world().destroy(mark, kVanishSeconds);
     if (loose2)

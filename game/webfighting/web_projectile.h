@@ -16,6 +16,7 @@ class Collider;
 class Rigidbody;
 }  // namespace silk
 
+class Box;
 class CharacterShootingWebFighting;
 class ConfigWebFighting;
 class EnemyWebFighting;
@@ -55,6 +56,8 @@ public:
 private:
     CharacterShootingWebFighting* hero();
     bool belongsToHeldWeb();
+    // A crate a web end stuck to hurts the next enemy it hits.
+    static void arm(Box& box, silk::GameObject* mark);
     silk::GameObject* stampMark(const silk::Collision& collision, silk::GameObject& hit);
     // Records the body this end stuck to; true when it was the second end, and the web acts.
     bool record(silk::Rigidbody* body, silk::GameObject* mark);

@@ -5,6 +5,7 @@
 // test says only what it changes; taps go through the scripted input, at the pixel where the main
 // camera sees the target.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct EnemySpec {
     silk::Vector3 position{0, 0, 8};
     Json fields = Json::object();    // EnemyWebFighting fields beyond the defaults
     Json children = Json::array();   // more objects under the enemy's root (a pistol, a mark)
+    std::string type = "EnemyWebFighting";  // or the boss
+    Json components = Json::array();  // more components on the enemy's root (the boss's health)
 };
 
 struct PointSpec {
@@ -63,11 +66,13 @@ inline Json enemyObject(const EnemySpec& e) {
                                                              {"components", Json::array({{{"type", "SpriteRenderer"}},
                                                                                          {{"type", "WebEnemy"}}})}}})}}});
     for (const Json& c : e.children) children.push_back(c);
+    Json components = Json::array({{{"type", e.type}, {"fields", fields}}});
+    for (const Json& c : e.components) components.push_back(c);
     return {{"id", e.name},
             {"name", e.name},
             {"position", vec(e.position)},
             {"layer", "Enemy"},
-            {"components", Json::array({{{"type", "EnemyWebFighting"}, {"fields", fields}}})},
+            {"components", components},
             {"children", children}};
 }
 
@@ -97,6 +102,8 @@ struct LevelSpec {
     bool isGameStart = true;
     int keysHeld = 0;              // the key panel's count (it reads the save on enable)
     Json extraObjects = Json::array();
+    // Runs on the loaded scene before it comes alive (to hand templates to its components).
+    std::function<void(silk::Scene&)> prepare;
 };
 
 inline Json plainWeb() {
@@ -216,6 +223,7 @@ protected:
         // The hero's template goes in before the scene comes alive, as a scene file would have it.
         scene->find("Hero")->getComponent<CharacterShootingWebFighting>()->_webControllPrefab = {"web_controller.json",
                                                                                               controller_.get()};
+        if (spec.prepare) spec.prepare(*scene);
         world->attachScene(std::move(scene));
         hero = find<CharacterShootingWebFighting>(*world, "Hero");
         moving = find<CharacterMovingWebFighting>(*world, "Hero");

@@ -1,0 +1,24 @@
+#include "game/webfighting/prop.h"
+
+#include <algorithm>
+
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "game/webfighting/enemy_web_fighting.h"
+
+SILK_COMPONENT(Prop);
+
+void Prop::describe(silk::Describe<Prop>& d) { d.field("_rigidbody", &Prop::_rigidbody); }
+
+void Prop::onStart() { _rigidbody = gameObject().getComponent<silk::Rigidbody>(); }
+
+float Prop::touchSpeed(const silk::Rigidbody& body, const silk::Collision& collision) {
+    return std::max(body.velocity().length(), collision.relativeSpeed());
+}
+
+void Prop::onCollisionEnter(const silk::Collision& collision) {
+    const silk::Rigidbody* body = _rigidbody.get();
+    EnemyWebFighting* enemy = EnemyWebFighting::of(collision.gameObject());
+    if (!enemy || !body || touchSpeed(*body, collision) <= kKnockDownSpeed) return;
+    enemy->EnableRagdoll(true, true);
+}
