@@ -16,6 +16,7 @@
 SILK_COMPONENT(ElementalWebElement);
 
 void ElementalWebElement::describe(silk::Describe<ElementalWebElement>& d) {
+    d.base<ElementEntry>();
     d.field("webElementType", &ElementalWebElement::webElementType);
     d.field("_elementalWebList", &ElementalWebElement::_elementalWebList);
     d.field("_bgImage", &ElementalWebElement::_bgImage);
@@ -29,7 +30,6 @@ void ElementalWebElement::describe(silk::Describe<ElementalWebElement>& d) {
     d.field("_startScale", &ElementalWebElement::_startScale);
     d.field("_selectedScaleMultiplier", &ElementalWebElement::_selectedScaleMultiplier);
     d.field("_webElement", &ElementalWebElement::_webElement);
-    d.op("SetOpened", &ElementalWebElement::SetOpened);
     d.op("SetSelected", &ElementalWebElement::SetSelected);
     d.op("SetAsStart", &ElementalWebElement::SetAsStart);
     d.op("OpenForRv", &ElementalWebElement::OpenForRv);

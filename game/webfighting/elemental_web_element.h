@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/describe.h"
+#include "game/core/element_entry.h"
 #include "game/webfighting/web_element.h"
 
 namespace silk::ui {
@@ -18,7 +19,7 @@ class Text;
 
 class ElementalWebList;
 
-class ElementalWebElement : public silk::Component {
+class ElementalWebElement : public ElementEntry {
 public:
     WebElementType webElementType = WebElementType::Default;
     silk::Ref<ElementalWebList> _elementalWebList;
@@ -44,7 +45,7 @@ public:
 
     // Shows `webElement`, open or closed by the open rule.
     void UpdateView(const WebElement& webElement);
-    void SetOpened();
+    void SetOpened() override;
     // Ignored, but for its log line, while a web is half shot.
     void SetSelected(bool selected);
     // The selection the level starts with.

@@ -12,6 +12,7 @@
 #include "engine/app/ui_commands.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/element_entry.h"
 #include "game/core/save_data.h"
 #include "game/webfighting/elemental_web_element.h"
 #include "game/webfighting/elemental_web_list.h"
@@ -184,6 +185,16 @@ TEST_F(Elements, SelectorShowsFromItsLevelWithEachEntryOpenOrClosed) {
         EXPECT_EQ(entry(1)->transform().localScale().x, 1.0f);
         EXPECT_EQ(hero->currentWebElement.webElementType, WebElementType::Default);
     }
+}
+
+// The debug screen opens every element through the entry type it knows, without knowing this level kind.
+TEST_F(Elements, EveryEntryOpensThroughTheSharedEntryType) {
+    ASSERT_NO_FATAL_FAILURE(openAt(5));
+    ASSERT_TRUE(closed(5));
+    const std::vector<ElementEntry*> entries = world->findObjectsOfType<ElementEntry>();
+    EXPECT_EQ(entries.size(), 6u);
+    for (ElementEntry* e : entries) e->SetOpened();
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(closed(i)) << i;
 }
 
 TEST_F(Elements, AdvertisementUnlocksForGoodAndSavesAtOnce) {
