@@ -27,8 +27,10 @@ std::optional<Autoplay::Verdict> play(silk::World& world, Autoplay& player);
 // for this visit (or has nothing to do there).
 std::optional<Autoplay::Verdict> playCollection(silk::World& world, Autoplay& player);
 
-// Whether the player goes shopping in the collection on a lobby visit at this level number.
-inline bool shopsOn(int levelNumber) { return levelNumber % 2 == 1; }
+// Whether the player goes shopping in the collection on a lobby visit at this level number. Like most
+// players it saves up over its first levels before it spends, so the short road of a first run ends
+// with the coins it won.
+inline bool shopsOn(int levelNumber) { return levelNumber >= 5 && levelNumber % 2 == 1; }
 
 // Whether the player takes advertisement rewards on this level.
 inline bool watchesAdsOn(int levelNumber) { return levelNumber % 3 == 2; }
