@@ -25,6 +25,7 @@
 #include "game/webfighting/new_skill.h"
 #include "game/webfighting/prop.h"
 #include "game/webfighting/start_screen.h"
+#include "game/webfighting/web_element_tutor.h"
 
 namespace webfight_autoplay {
 
@@ -45,6 +46,7 @@ constexpr double kThrowLands = 2.6;
 struct Visit {
     double since = -1;
     bool newSkillAdTried = false;
+    bool tutorRead = false;
     bool selectorAdTried = false;
     bool throwTapped = false;        // the prop on the web has its target
     silk::Ref<silk::GameObject> pulled;  // the prop last pulled
@@ -343,6 +345,15 @@ std::optional<Verdict> playNewSkill(silk::World& world, Autoplay& player) {
             return tapUi(player, watch->gameObject());
         }
         if (shown(screen->_noThanksButton.get())) return tapUi(player, *screen->_noThanksButton.get());
+        return wait(player, "wait 0.25");
+    }
+    // The lesson of the elemental webs: read, then "知道了".
+    if (WebElementTutor* tutor = world.findObjectOfType<WebElementTutor>()) {
+        if (silk::Transform* ok = tutor->transform().find("Card/Ok"); ok && shown(&ok->gameObject())) {
+            if (!v.tutorRead) silk::log::info("autoplay: reads the lesson of the elemental webs");
+            v.tutorRead = true;
+            return tapUi(player, ok->gameObject());
+        }
         return wait(player, "wait 0.25");
     }
     const GlobalConfig* global = world.findObjectOfType<GlobalConfig>();
