@@ -73,6 +73,20 @@ private:
     long levelsToPlay_ = 1;
 };
 
+// What a driver remembers of one visit of a scene: a fresh Memory each time a scene becomes active
+// (a level retried from the start is a new visit too). One Memory type per use.
+template <class Memory>
+Memory& visitMemory(const silk::World& world, const Autoplay& player) {
+    static double since = -1;
+    static Memory memory;
+    const double visitStart = world.clock().unscaledTime - player.secondsInScene();
+    if (since < 0 || visitStart > since + 1e-6) {
+        memory = Memory();
+        since = visitStart;
+    }
+    return memory;
+}
+
 // Registers a driver from a .cpp at start-up; a duplicate stops the program right there.
 struct AutoplayRegistrar {
     AutoplayRegistrar(const silk::TypeInfo& type, const char* typeName, Autoplay::Driver driver);

@@ -20,21 +20,12 @@ namespace {
 using namespace autoplay_taps;
 
 struct LobbyVisit {
-    double since = -1;
     bool done = false;   // back from the collection, or nothing to do there this visit
     bool acted = false;  // bought or selected
     silk::Ref<SkinInSkinsCollection> target;
 };
 
-LobbyVisit& lobbyVisit(const silk::World& world, const Autoplay& player) {
-    static LobbyVisit v;
-    const double since = world.clock().unscaledTime - player.secondsInScene();
-    if (v.since < 0 || since > v.since + 1e-6) {
-        v = LobbyVisit();
-        v.since = since;
-    }
-    return v;
-}
+LobbyVisit& lobbyVisit(const silk::World& world, const Autoplay& player) { return visitMemory<LobbyVisit>(world, player); }
 
 bool affordable(const SkinInSkinsCollection& entry) {
     const BuySkinButton* buy = entry._buttonCoins.get();

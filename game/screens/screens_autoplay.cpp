@@ -27,7 +27,6 @@ using namespace autoplay_taps;
 
 // What the player remembers of the current visit of a level scene.
 struct Visit {
-    double since = -1;           // when the visit began (unscaled time), to tell visits apart
     silk::ObjectId adTriedOn;    // the coin screen whose advertisement was tried
     int skinAdsTried = 0;
     int losses = 0;              // lose-screen openings seen
@@ -38,15 +37,7 @@ struct Visit {
     int keyAdsTried = 0;         // advertisements for more keys on the chests screen
 };
 
-Visit& visit(const silk::World& world, const Autoplay& player) {
-    static Visit v;
-    const double since = world.clock().unscaledTime - player.secondsInScene();
-    if (v.since < 0 || since > v.since + 1e-6) {
-        v = Visit();
-        v.since = since;
-    }
-    return v;
-}
+Visit& visit(const silk::World& world, const Autoplay& player) { return visitMemory<Visit>(world, player); }
 
 Verdict playCoins(Autoplay& player, WinScreenCoins& screen, Visit& v) {
     silk::GameObject* rv = screen._rewardedButton.get();

@@ -25,16 +25,9 @@ float BossWebFighting::bossSpeed() const { return _config ? _config->bossesMovem
 
 void BossWebFighting::onStart() {
     const std::string who = gameObject().path() + ": BossWebFighting";
-    _config = world().findObjectOfType<ConfigWebFighting>();
-    hero();
-    if (!_config) silk::log::error(who, " finds no ConfigWebFighting; it stands still");
-    if (!_character) silk::log::error(who, " finds no CharacterShootingWebFighting; it has no one to fight");
+    findParts(who);
     if (!_bossHp) silk::log::error(who, "._bossHp is not set; hits do it no harm");
     if (!web) silk::log::error(who, ".web is not set; webs on the boss show nothing");
-    _skinnedMeshRenderers.clear();
-    for (silk::RigModel* m : gameObject().getComponentsInChildren<silk::RigModel>()) _skinnedMeshRenderers.emplace_back(m);
-    _rigidbodies.clear();
-    for (silk::Rigidbody* rb : gameObject().getComponentsInChildren<silk::Rigidbody>()) _rigidbodies.emplace_back(rb);
     _movementSpeed = bossSpeed();
     _startPosition = transform().position();
 }

@@ -109,8 +109,7 @@ void EnemyWebFighting::onCreate() {
     _globalConfig = world().findObjectOfType<GlobalConfig>();
 }
 
-void EnemyWebFighting::onStart() {
-    const std::string who = gameObject().path() + ": EnemyWebFighting";
+void EnemyWebFighting::findParts(const std::string& who) {
     _config = world().findObjectOfType<ConfigWebFighting>();
     hero();
     if (!_config) silk::log::error(who, " finds no ConfigWebFighting; it stands still");
@@ -119,7 +118,11 @@ void EnemyWebFighting::onStart() {
     for (silk::RigModel* m : gameObject().getComponentsInChildren<silk::RigModel>()) _skinnedMeshRenderers.emplace_back(m);
     _rigidbodies.clear();
     for (silk::Rigidbody* rb : gameObject().getComponentsInChildren<silk::Rigidbody>()) _rigidbodies.emplace_back(rb);
+}
 
+void EnemyWebFighting::onStart() {
+    const std::string who = gameObject().path() + ": EnemyWebFighting";
+    findParts(who);
     _movementSpeed = _config ? _config->enemiesMovementSpeed : 0.0f;
     _startPosition = transform().position();
 

@@ -123,6 +123,9 @@ protected:
     CharacterShootingWebFighting* hero();
     WinLoseManagerWebFighting* winLose();
     EnemiesTipsManager* tips();
+    // On the first frame, for enemies and bosses alike: the configuration, the hero, and the rig's
+    // renderers and bodies; `who` names the component in the errors it logs.
+    void findParts(const std::string& who);
 
     void Stop();
     void SetWeaknessImage();

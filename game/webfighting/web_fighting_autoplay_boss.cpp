@@ -44,7 +44,6 @@ constexpr double kThrowLands = 2.6;
 
 // What the player remembers of one visit of a level scene.
 struct Visit {
-    double since = -1;
     bool newSkillAdTried = false;
     bool tutorRead = false;
     bool selectorAdTried = false;
@@ -54,15 +53,7 @@ struct Visit {
     double thrownSince = -1;
 };
 
-Visit& visit(const silk::World& world, const Autoplay& player) {
-    static Visit v;
-    const double since = world.clock().unscaledTime - player.secondsInScene();
-    if (v.since < 0 || since > v.since + 1e-6) {
-        v = Visit();
-        v.since = since;
-    }
-    return v;
-}
+Visit& visit(const silk::World& world, const Autoplay& player) { return visitMemory<Visit>(world, player); }
 
 bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
 
