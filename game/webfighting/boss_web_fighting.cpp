@@ -21,14 +21,14 @@ void BossWebFighting::describe(silk::Describe<BossWebFighting>& d) {
     d.op("Die", &BossWebFighting::Die);
 }
 
-float BossWebFighting::bossSpeed() const { return _config ? _config->bossesMovementSpeed : 0.0f; }
+float BossWebFighting::ownSpeed() const { return _config ? _config->bossesMovementSpeed : 0.0f; }
 
 void BossWebFighting::onStart() {
     const std::string who = gameObject().path() + ": BossWebFighting";
     findParts(who);
     if (!_bossHp) silk::log::error(who, "._bossHp is not set; hits do it no harm");
     if (!web) silk::log::error(who, ".web is not set; webs on the boss show nothing");
-    _movementSpeed = bossSpeed();
+    _movementSpeed = ownSpeed();
     _startPosition = transform().position();
 }
 
@@ -44,28 +44,13 @@ void BossWebFighting::onFrame() {
     // The unarmed enemy's walk and punch, which leaves out a caught, dead, waiting or standing boss.
     walkOrAttack();
     const silk::Animator* a = animator.get();
-    if (_movementSpeed < kCrowdStopSpeed && a && a->getFlag("walking")) bossStop();
+    if (_movementSpeed < kCrowdStopSpeed && a && a->getFlag("walking")) crowdStop();
 }
 
 // --- Crowding and being held up ------------------------------------------------------------------
 
-void BossWebFighting::onTriggerStay(silk::Collider& other) {
-    auto* ahead = other.gameObject().getComponent<EnemyWebFighting>();
-    CharacterShootingWebFighting* h = hero();
-    if (!ahead || ahead == this || !h) return;
-    const silk::Vector3 at = h->transform().position();
-    if (silk::Vector3::distance(at, transform().position()) <= silk::Vector3::distance(at, ahead->transform().position()))
-        return;
-    _movementSpeed = ahead->_movementSpeed * kCrowdFactor;
-    if (_movementSpeed < kCrowdStopSpeed && !isCatched) bossStop();
-}
-
-void BossWebFighting::onTriggerExit(silk::Collider& other) {
-    if (!other.gameObject().getComponent<EnemyWebFighting>()) return;
-    _movementSpeed = bossSpeed();
-}
-
-void BossWebFighting::bossStop() {
+// Held up in the crowd, the boss stands as if caught and breaks free in its own time.
+void BossWebFighting::crowdStop() {
     if (!isCatched) {
         if (silk::Animator* a = animator.get()) a->setTrigger("webIdle");
         startSequence(breakFree(), "BreakWeb");
@@ -78,7 +63,7 @@ silk::Sequence BossWebFighting::breakFree() {
     if (silk::Animator* a = animator.get()) a->setTrigger("webBreak");
     co_await silk::Seconds(kBreakFreeSeconds);
     destroyWebControllers(webControllers);
-    _movementSpeed = bossSpeed();
+    _movementSpeed = ownSpeed();
     if (silk::Animator* a = animator.get()) a->setNumber("walkingSpeed", 1);
     if (silk::GameObject* cover = web.get()) cover->setActive(false);
     isCatched = false;
@@ -119,7 +104,7 @@ void BossWebFighting::Die() {
 
 void BossWebFighting::Retry() {
     _isAttacked = false;
-    _movementSpeed = bossSpeed();
+    _movementSpeed = ownSpeed();
     if (silk::Animator* a = animator.get()) a->setFlag("walking", true);
     transform().setPosition(_startPosition);
     destroyWebControllers(webControllers);

@@ -27,8 +27,6 @@ public:
 
     void onStart() override;
     void onFrame() override;
-    void onTriggerStay(silk::Collider& other) override;
-    void onTriggerExit(silk::Collider& other) override;
 
     void Retry() override;
     void Activate() override;
@@ -51,7 +49,7 @@ public:
     static constexpr float kBreakFreeSeconds = 0.5f;
 
 private:
-    float bossSpeed() const;
-    void bossStop();
+    float ownSpeed() const override;
+    void crowdStop() override;
     silk::Sequence breakFree();
 };

@@ -294,13 +294,15 @@ void EnemyWebFighting::onTriggerStay(silk::Collider& other) {
     if (silk::Vector3::distance(at, transform().position()) <= silk::Vector3::distance(at, ahead->transform().position()))
         return;
     _movementSpeed = ahead->_movementSpeed * kCrowdFactor;
-    if (_movementSpeed < kCrowdStopSpeed) Stop();
+    if (_movementSpeed < kCrowdStopSpeed) crowdStop();
 }
 
 void EnemyWebFighting::onTriggerExit(silk::Collider& other) {
     if (!other.gameObject().getComponent<EnemyWebFighting>()) return;
-    if (_config) _movementSpeed = _config->enemiesMovementSpeed;
+    if (_config) _movementSpeed = ownSpeed();
 }
+
+float EnemyWebFighting::ownSpeed() const { return _config ? _config->enemiesMovementSpeed : 0.0f; }
 
 // --- Webs --------------------------------------------------------------------------------------
 

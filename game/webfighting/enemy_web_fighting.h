@@ -126,6 +126,9 @@ protected:
     // On the first frame, for enemies and bosses alike: the configuration, the hero, and the rig's
     // renderers and bodies; `who` names the component in the errors it logs.
     void findParts(const std::string& who);
+    // What crowding does: the pace of this kind when the way is clear, and the stop when it is not.
+    virtual float ownSpeed() const;
+    virtual void crowdStop() { Stop(); }
 
     void Stop();
     void SetWeaknessImage();
