@@ -18,6 +18,8 @@ void BossWebFighting::describe(silk::Describe<BossWebFighting>& d) {
     d.field("_bossHp", &BossWebFighting::_bossHp);
     d.field("webControllers", &BossWebFighting::webControllers);
     d.field("tipUseObject", &BossWebFighting::tipUseObject);
+    d.field("onHitByWeb", &BossWebFighting::onHitByWeb);
+    d.field("onHitByProp", &BossWebFighting::onHitByProp);
     d.op("Die", &BossWebFighting::Die);
 }
 
@@ -72,7 +74,10 @@ silk::Sequence BossWebFighting::breakFree() {
 
 // --- Hits ----------------------------------------------------------------------------------------
 
-void BossWebFighting::ActivateWeb(WebShooter*) { coverWithWeb(); }
+void BossWebFighting::ActivateWeb(WebShooter*) {
+    coverWithWeb();
+    onCaught.invoke();
+}
 
 void BossWebFighting::EnableRagdoll(bool isProp, bool) {
     stopAllSequences();
@@ -84,6 +89,7 @@ void BossWebFighting::EnableRagdoll(bool isProp, bool) {
         silk::log::error(gameObject().path(), ": BossWebFighting has no ConfigWebFighting; the hit does no harm");
         return;
     }
+    (isProp ? onHitByProp : onHitByWeb).invoke();
     hp->TakeDamage(isProp ? _config->propsDamageToBoss : _config->webDamageToBoss);
 }
 
@@ -94,12 +100,15 @@ void BossWebFighting::DieWater(const silk::TemplateRef&) { EnableRagdoll(false, 
 void BossWebFighting::DieBlackHole(const silk::TemplateRef&) { EnableRagdoll(false, true); }
 
 void BossWebFighting::Die() {
+    const bool wasDead = isDead;
     stopAllSequences();
     for (const silk::Ref<silk::Rigidbody>& ref : _rigidbodies)
         if (silk::Rigidbody* rb = ref.get()) rb->setKinematic(false);
     deadLook();
     if (silk::Animator* a = animator.get()) a->setEnabled(false);
     isDead = true;
+    // Hits on the fallen body run the health further down; it falls, and is heard falling, once.
+    if (!wasDead) onKnockedDown.invoke();
 }
 
 void BossWebFighting::Retry() {

@@ -22,6 +22,10 @@ public:
     std::vector<silk::Ref<silk::GameObject>> webControllers;
     // The hint that tells the player to throw things at the boss (set by the boss hint); may be unset.
     silk::Ref<silk::GameObject> tipUseObject;
+    // A web or a thrown prop took its share of the health (for their sounds); onCaught sounds as a
+    // web lands on it, onKnockedDown as it falls dead.
+    silk::Event<> onHitByWeb;
+    silk::Event<> onHitByProp;
 
     static void describe(silk::Describe<BossWebFighting>& d);
 

@@ -13,6 +13,7 @@ void Coin::describe(silk::Describe<Coin>& d) {
     d.field("_rb", &Coin::_rb);
     d.field("_rotate", &Coin::_rotate);
     d.field("_collisionHandled", &Coin::_collisionHandled);
+    d.field("onLanded", &Coin::onLanded);
 }
 
 void Coin::onCreate() { _rb = gameObject().getComponent<silk::Rigidbody>(); }
@@ -28,6 +29,7 @@ void Coin::onStart() {
 void Coin::onCollisionEnter(const silk::Collision& collision) {
     if (_collisionHandled || !collision.gameObject().compareTag("Ground")) return;
     _collisionHandled = true;
+    onLanded.invoke();
     startSequence(lieDown(), "LieDown");
 }
 

@@ -3,6 +3,7 @@
 // about the vertical. It is not collected and pays nothing.
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 namespace silk {
 class Rigidbody;
@@ -13,6 +14,8 @@ public:
     silk::Ref<silk::Rigidbody> _rb;
     bool _rotate = false;
     bool _collisionHandled = false;
+    // It came down on the ground (for its clink).
+    silk::Event<> onLanded;
 
     static constexpr float kUp = 5.0f, kSideways = 1.5f, kPush = 50.0f;
     static constexpr float kSpinDegreesPerSecond = 360.0f;

@@ -8,7 +8,10 @@
 
 SILK_COMPONENT(Prop);
 
-void Prop::describe(silk::Describe<Prop>& d) { d.field("_rigidbody", &Prop::_rigidbody); }
+void Prop::describe(silk::Describe<Prop>& d) {
+    d.field("_rigidbody", &Prop::_rigidbody);
+    d.field("onImpact", &Prop::onImpact);
+}
 
 void Prop::onStart() { _rigidbody = gameObject().getComponent<silk::Rigidbody>(); }
 
@@ -18,7 +21,7 @@ float Prop::touchSpeed(const silk::Rigidbody& body, const silk::Collision& colli
 
 void Prop::onCollisionEnter(const silk::Collision& collision) {
     const silk::Rigidbody* body = _rigidbody.get();
-    EnemyWebFighting* enemy = EnemyWebFighting::of(collision.gameObject());
-    if (!enemy || !body || touchSpeed(*body, collision) <= kKnockDownSpeed) return;
-    enemy->EnableRagdoll(true, true);
+    if (!body || touchSpeed(*body, collision) <= kKnockDownSpeed) return;
+    onImpact.invoke();
+    if (EnemyWebFighting* enemy = EnemyWebFighting::of(collision.gameObject())) enemy->EnableRagdoll(true, true);
 }

@@ -3,6 +3,7 @@
 // whoever set it moving: thrown by the hero, kicked by a blast, or falling.
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 
 namespace silk {
 class Rigidbody;
@@ -11,6 +12,8 @@ class Rigidbody;
 class Prop : public silk::Component {
 public:
     silk::Ref<silk::Rigidbody> _rigidbody;
+    // It struck something (an enemy, the ground, a wall) faster than it knocks down (for its sound).
+    silk::Event<> onImpact;
 
     static constexpr float kKnockDownSpeed = 5.0f;
 

@@ -1,11 +1,13 @@
 // What the after-level screens sound like, through a capture of the app's own audio: the chime as the
 // win screen comes, the click of the claim and the coins bursting, flying and landing, each at its
-// moment; nothing at all while the advertisement covers the game; the lose jingle.
+// moment; nothing at all while the advertisement covers the game; the lose jingle; a chest opening
+// on its lid, with its coins flying to the counter.
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/capture.h"
 #include "engine/audio/sound.h"
 #include "engine/data/assets.h"
+#include "game/screens/rewarded_chest.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace {
@@ -67,6 +69,32 @@ TEST_F(ScreenSounds, TheLoseScreenComesWithItsJingle) {
     flow->Lose();
     ASSERT_TRUE(runUntil(5, [&] { return shown(kLose); }));
     EXPECT_EQ(at("lose"), frame());
+}
+
+TEST_F(ScreenSounds, AChestSoundsAsItsLidOpensAndItsCoinsLandWithTheirRing) {
+    SaveData::globalKeysForChestsCount = 3;
+    LevelSetup withHero;
+    withHero.extraObjects = R"({"template": "templates/hero.json"},)";
+    openLevel(withHero);
+    flow->Win();
+    ASSERT_TRUE(runUntil(6, [&] { return shown(kChests); }));
+    played.clear();
+
+    const std::string chest = kChests + "/Chests/Chest1";
+    tap(chest + "/Closed");
+    EXPECT_EQ(played.count("chest_open"), 0) << "the lid waits for its delay";
+    ASSERT_TRUE(runUntil(1, [&] { return shown(chest + "/Reward"); }));
+    EXPECT_EQ(at("chest_open"), frame()) << "heard as the reward shows";
+    const int money = SaveData::globalMoneyCount;
+    ASSERT_TRUE(runUntil(3, [&] { return SaveData::globalMoneyCount > money; }));
+    EXPECT_EQ(at("coins_land"), frame()) << "the ring comes with the pay";
+    EXPECT_GT(at("coins_burst"), 0u);
+    EXPECT_LT(at("coins_burst"), at("coins_land"));
+
+    // The next chest sounds again: one voice each, never a chest left silent.
+    tap(kChests + "/Chests/Chest2/Closed");
+    ASSERT_TRUE(runUntil(1, [&] { return shown(kChests + "/Chests/Chest2/Reward"); }));
+    EXPECT_EQ(played.count("chest_open"), 2);
 }
 
 }  // namespace
