@@ -92,10 +92,12 @@ TEST_F(BossContent, CrateBreaksIntoPlanksThatSpillCoinsAndClearAway) {
     silk::GameObject* broken = crate->_brokenBox.get();
     ASSERT_TRUE(broken);
     const silk::Ref<silk::GameObject> brokenRef(broken);
+    // The crate's own component may be gone once it has broken: hold on to what it showed.
+    const silk::Ref<silk::GameObject> solid = crate->_solidBox;
     crate->DestroyToPieces();
     runFor(world, 0.1);
     EXPECT_TRUE(broken->activeSelf());
-    EXPECT_FALSE(crate->_solidBox.get()->activeSelf());
+    EXPECT_TRUE(!solid || !solid->activeSelf()) << "the whole crate no longer shows";
     runFor(world, 0.5);
     EXPECT_EQ(world.findObjectsOfType<Coin>().size(), 5u);
     runFor(world, 6.0);

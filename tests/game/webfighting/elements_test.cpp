@@ -105,20 +105,22 @@ protected:
         fullWorld();
     }
     void TearDown() override {
-        // The world holds the platform services by pointer.
-        world.reset();
-        services_.reset();
+        dropWorld();
         FightTest::TearDown();
+    }
+    // The services take themselves out of the world they serve, so they go first.
+    void dropWorld() {
+        services_.reset();
+        world.reset();
     }
     // A world with the whole frame (UI, the desktop Android side) instead of the fixture's physics only.
     void fullWorld() {
-        world.reset();
+        dropWorld();
         services_ = std::make_unique<silk::PlatformServices>(*(world = std::make_unique<silk::World>()), folder_ + "/data", false, nullptr);
         silk::installSystems(*world, services_.get());
     }
     // A fresh world at `level`, keeping what the save state holds (a later level of the same run).
     void nextLevel(int level) {
-        world.reset();
         fullWorld();
         log.clear();
         analytics.clear();
