@@ -24,7 +24,7 @@
 #include "game/webfighting/game_point.h"
 #include "game/webfighting/new_skill.h"
 #include "game/webfighting/prop.h"
-#include "game/webfighting/start_screen.h"
+#include "game/screens/start_screen.h"
 
 namespace webfight_autoplay {
 
