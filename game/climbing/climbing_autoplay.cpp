@@ -2,8 +2,8 @@
 // the start panel, then steers with the stick, looking at where the hero, the target markers and the
 // bullets in flight project on the screen and picking, a few times a second, the way that climbs
 // fastest without being inside a marker when its rockets strike or in the path of a bullet; on the
-// roof it taps four webs. The lose screen and the screens after a win it leaves to the screens'
-// player.
+// roof it taps four webs. The offer of skins before the climb, the lose screen and the screens after
+// a win it leaves to the screens' player.
 //
 // The plan is made in screen pixels: the camera looks square at the wall and never turns, so pixels
 // and metres on the wall differ only by a scale, which it reads off the projection of a metre at the
@@ -220,7 +220,8 @@ Verdict playClimbing(silk::World& world, Autoplay& player) {
         return Verdict::Failed;
     }
 
-    // The lose screen and the screens after a win are the screens' player's.
+    // The offer of skins (over the start panel until it closes), the lose screen and the screens after a
+    // win are the screens' player's.
     if (auto verdict = screens_autoplay::play(world, player)) {
         player.command("joystick 0 0");
         return *verdict;

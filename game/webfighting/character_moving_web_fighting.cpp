@@ -12,7 +12,7 @@
 #include "game/webfighting/jump_crosshair.h"
 #include "game/webfighting/scene_references.h"
 #include "game/webfighting/start_character_position.h"
-#include "game/webfighting/start_screen.h"
+#include "game/screens/start_screen.h"
 #include "game/webfighting/web_fighting_progress_slider.h"
 #include "game/webfighting/web_shooter.h"
 #include "game/webfighting/win_lose_manager_web_fighting.h"

@@ -7,7 +7,7 @@
 #include "game/webfighting/enemy_web_fighting.h"
 #include "game/webfighting/jump_crosshair.h"
 #include "game/webfighting/start_character_position.h"
-#include "game/webfighting/start_screen.h"
+#include "game/screens/start_screen.h"
 
 SILK_COMPONENT(GamePoint);
 

@@ -14,6 +14,7 @@
 #include "game/core/save_data.h"
 #include "game/platform/rewarded_button.h"
 #include "game/screens/screens_autoplay.h"
+#include "game/screens/start_screen.h"
 #include "game/webfighting/boss_web_fighting.h"
 #include "game/webfighting/box.h"
 #include "game/webfighting/character_moving_web_fighting.h"
@@ -24,7 +25,6 @@
 #include "game/webfighting/game_point.h"
 #include "game/webfighting/new_skill.h"
 #include "game/webfighting/prop.h"
-#include "game/webfighting/start_screen.h"
 #include "game/webfighting/web_element_tutor.h"
 
 namespace webfight_autoplay {

@@ -1,6 +1,7 @@
 // The shipped climbing levels: each loads and runs without a complaint, hands its hero's model to the
-// roof fight and keeps the roof drone where the roof fight expects it; a player who never moves runs
-// out of time, and the lose screen's retry puts him back on the wall with a fresh countdown.
+// roof fight and keeps the roof drone where the roof fight expects it; the offer of skins to try comes
+// first and holds the climb back until it closes; a player who never moves runs out of time, and the
+// lose screen's retry puts him back on the wall with a fresh countdown.
 
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/climbing/climb_start_panel.h"
+#include "game/screens/new_skins_experience.h"
 #include "game/screens/level_retry.h"
 #include "game/screens/lose_screen.h"
 #include "tests/game/climbing/climb_fixture.h"
@@ -27,7 +29,9 @@ std::vector<std::string> climbingLevels() {
 
 class ShippedClimb : public gametest::GameTest {
 protected:
-    void open(const std::string& level) {
+    // A save that owns every skin leaves the offer nothing to show: the level is the player's at once.
+    void open(const std::string& level, bool everySkinOwned = false) {
+        if (everySkinOwned) std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
         world = std::make_unique<silk::World>();
         silk::PhysicsSystem::install(*world);
         silk::RenderSystem::of(*world);
@@ -44,7 +48,21 @@ protected:
         hero = world->findObjectOfType<CharacterClimbing>();
         health = world->findObjectOfType<CharacterHpClimbing>();
         roof = world->findObjectOfType<WinCutSceneClimbing>();
-        ASSERT_TRUE(hero && health && roof);
+        global = world->findObjectOfType<GlobalConfig>();
+        ASSERT_TRUE(hero && health && roof && global);
+    }
+    bool shown(const std::string& path) const {
+        const silk::GameObject* o = world->findByPath(path);
+        return o && o->activeInHierarchy();
+    }
+    // A finger on the middle of a UI element, as a player taps it.
+    void tapUi(const std::string& path) {
+        const silk::GameObject* o = world->findByPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        silk::Vector2 at;
+        ASSERT_TRUE(silk::ui::UiSystem::of(*world).screenCenter(*o, at)) << path << " is not laid out";
+        silk::Input::of(*world).script().tap(at.x, at.y);
+        frames(*world, 3);
     }
     std::vector<std::string> complaints() const {
         std::vector<std::string> out;
@@ -59,7 +77,10 @@ protected:
     CharacterClimbing* hero = nullptr;
     CharacterHpClimbing* health = nullptr;
     WinCutSceneClimbing* roof = nullptr;
+    GlobalConfig* global = nullptr;
 };
+
+const std::string kOffer = "Climbing/NewSkinsOffer";
 
 TEST_F(ShippedClimb, EachLevelLoadsAndRunsWithoutComplaint) {
     const std::vector<std::string> levels = climbingLevels();
@@ -67,6 +88,8 @@ TEST_F(ShippedClimb, EachLevelLoadsAndRunsWithoutComplaint) {
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         open(level);
+        EXPECT_TRUE(shown(kOffer)) << "a first launch owns no advertisement skin";
+        EXPECT_FALSE(global->isGameStart) << "the offer, not the level, has the taps";
         runFor(*world, 3.0);
         EXPECT_EQ(complaints(), std::vector<std::string>{});
         EXPECT_EQ(roof->_characterAnimator.get(), hero->_animator.get()) << "the skin's model goes to the roof too";
@@ -84,7 +107,9 @@ TEST_F(ShippedClimb, EachLevelLoadsAndRunsWithoutComplaint) {
 }
 
 TEST_F(ShippedClimb, APlayerWhoNeverMovesRunsOutOfTimeAndTheRetryPutsHimBack) {
-    open("Climb1");
+    open("Climb1", true);
+    EXPECT_EQ(world->findObjectOfType<NewSkinsExperience>(), nullptr) << "nothing to offer";
+    EXPECT_TRUE(global->isGameStart);
     const silk::Vector3 start = hero->transform().position();
     // The start panel: one tap anywhere starts the countdown.
     silk::Input::of(*world).script().tap(540, 960);
@@ -97,7 +122,6 @@ TEST_F(ShippedClimb, APlayerWhoNeverMovesRunsOutOfTimeAndTheRetryPutsHimBack) {
     bool failed = false;
     for (const auto& r : analytics.records()) failed = failed || (r.kind == "level" && r.status == "fail");
     EXPECT_TRUE(failed);
-    const auto* global = world->findObjectOfType<GlobalConfig>();
     EXPECT_FALSE(global->isGameStart) << "the lose screen stops the level's input";
 
     runFor(*world, 1.0);
@@ -108,6 +132,38 @@ TEST_F(ShippedClimb, APlayerWhoNeverMovesRunsOutOfTimeAndTheRetryPutsHimBack) {
     EXPECT_NEAR((hero->transform().position() - start).length(), 0, 0.05f) << "where he fell: he never moved";
     EXPECT_EQ(health->_hp, 6);
     EXPECT_EQ(health->_countDown->text(), "19");
+    silk::Input::of(*world).script().joystick(0, 1);
+    runFor(*world, 1.0);
+    EXPECT_GT(hero->transform().position().y, start.y + 3);
+}
+
+TEST_F(ShippedClimb, TheOfferOfSkinsHoldsTheClimbBackUntilItIsDeclined) {
+    open("Climb1");
+    ASSERT_TRUE(shown(kOffer));
+    const silk::Vector3 start = hero->transform().position();
+
+    // While it is up, the start panel under it and the stick take nothing.
+    silk::Input::of(*world).script().tap(540, 960);
+    frames(*world, 3);
+    EXPECT_NE(world->findObjectOfType<ClimbStartPanel>(), nullptr) << "the offer covers the start panel";
+    EXPECT_FALSE(health->_isGameStart);
+    silk::Input::of(*world).script().joystick(0, 1);
+    runFor(*world, 1.0);
+    silk::Input::of(*world).script().joystick(0, 0);
+    EXPECT_NEAR((hero->transform().position() - start).length(), 0, 0.05f) << "the hero waits for the offer";
+    EXPECT_EQ(health->_countDown->text(), "20");
+
+    ASSERT_TRUE(runUntil(*world, 1.5, [&] { return shown(kOffer + "/NoThanks"); }));
+    tapUi(kOffer + "/NoThanks");
+    EXPECT_FALSE(shown(kOffer));
+    EXPECT_TRUE(global->isGameStart) << "declining gives the player the level";
+    EXPECT_EQ(global->currentSkinNumber, -1) << "no trial skin";
+    EXPECT_FALSE(health->_isGameStart) << "the decline is not also the start panel's tap";
+
+    // Now the start panel and the stick are the player's.
+    tapUi("Climbing/PlayScreen/StartPanel");
+    EXPECT_EQ(world->findObjectOfType<ClimbStartPanel>(), nullptr);
+    EXPECT_TRUE(health->_isGameStart);
     silk::Input::of(*world).script().joystick(0, 1);
     runFor(*world, 1.0);
     EXPECT_GT(hero->transform().position().y, start.y + 3);

@@ -1,7 +1,8 @@
 // The shipped flying levels, each as it is in assets/scenes: it loads and runs without a complaint, its
 // parts find each other, the hero waits on his start until the first touch, the street is three blocks
 // in a row, the chase is long enough for the villain's dash, and no ring hangs inside a building. Every
-// scene with a ConfigFlying is checked, so a new level is covered without a new test.
+// scene with a ConfigFlying is checked, so a new level is covered without a new test. The shared start
+// screen waits behind the offer of skins for the first press in play, which starts the chase.
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "game/flying/progress_slider.h"
 #include "game/flying/ring_flying.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/screens/chests_screen_references.h"
 #include "game/screens/keys_count_panel.h"
 #include "tests/game/flying/fly_fixture.h"
@@ -109,6 +111,57 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
         EXPECT_FALSE(villain._isStarted);
         EXPECT_EQ(complaints(), std::vector<std::string>{});
     }
+}
+
+TEST_F(ShippedLevels, TheFirstPressAfterTheOfferPutsTheStartScreenAwayAndStartsTheChase) {
+    silk::World world;
+    silk::PhysicsSystem::install(world);
+    silk::RenderSystem::of(world);
+    world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+    ASSERT_TRUE(world.loadScene("Fly1"));
+    frames(world, 2);
+    CharacterFlying& hero = *world.findObjectOfType<CharacterFlying>();
+    VillainFlyingHoverboard& villain = *world.findObjectOfType<VillainFlyingHoverboard>();
+    const GlobalConfig& global = *world.findObjectOfType<GlobalConfig>();
+    auto shown = [&](const std::string& path) {
+        const silk::GameObject* o = world.findByPath(path);
+        return o && o->activeInHierarchy();
+    };
+    auto press = [&] {
+        silk::Input::of(world).script().press(540, 700);
+        frames(world, 2);
+        silk::Input::of(world).script().release();
+        frames(world, 2);
+    };
+    const std::string offer = "Flying/NewSkinsOffer", start = "Flying/StartScreen", tip = "Flying/PlayCanvas/HoldTip";
+
+    // A first launch: the offer is up over the start screen, and a press on it starts nothing.
+    ASSERT_TRUE(shown(offer));
+    ASSERT_TRUE(shown(start));
+    press();
+    EXPECT_TRUE(shown(start));
+    EXPECT_EQ(hero._currentCharacterState, CharacterStates::Idle);
+    EXPECT_FALSE(villain._isStarted);
+
+    ASSERT_TRUE(runUntil(world, 2.5, [&] { return shown(offer + "/NoThanks"); }));
+    silk::Vector2 at;
+    ASSERT_TRUE(silk::ui::UiSystem::of(world).screenCenter(*world.findByPath(offer + "/NoThanks"), at));
+    silk::Input::of(world).script().tap(at.x, at.y);
+    frames(world, 3);
+    ASSERT_FALSE(shown(offer));
+    ASSERT_TRUE(global.isGameStart);
+    EXPECT_TRUE(shown(start)) << "the decline is not the first press in play";
+    EXPECT_FALSE(villain._isStarted);
+
+    // The first press in play: the screen goes, the same press swings the hero and sends the villain off.
+    silk::Input::of(world).script().press(540, 700);
+    frames(world, 2);
+    EXPECT_FALSE(shown(start));
+    EXPECT_EQ(hero._currentCharacterState, CharacterStates::Flying);
+    EXPECT_TRUE(villain._isStarted);
+    EXPECT_TRUE(shown(tip)) << "the tip stays a moment into the first swing";
+    runFor(world, 2.1);
+    EXPECT_EQ(world.findByPath(tip), nullptr);
 }
 
 }  // namespace

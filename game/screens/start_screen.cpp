@@ -1,4 +1,4 @@
-#include "game/webfighting/start_screen.h"
+#include "game/screens/start_screen.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
