@@ -386,8 +386,8 @@ void EnemyWebFighting::settle() {
     if (tick == settleTick_) return;
     settleTick_ = tick;
     if (now - limpSince_ < kSettleAfter) return;
-    // Only bones that can touch something count and are put to rest: a body with nothing solid
-    // on it (the root's crowd trigger) meets nothing and keeps whatever drift it fell with.
+    // Only bones that can touch something are watched: a body with nothing solid on it (the root's
+    // crowd trigger) never slows down, since it meets nothing, but it is put to rest with the rest.
     auto solid = [](const silk::Rigidbody& rb) {
         for (const silk::Collider* c : rb.attachedColliders())
             if (c->enabled() && !c->isTrigger()) return true;
@@ -413,7 +413,7 @@ void EnemyWebFighting::settle() {
     restKnown_ = !still;
     if (!still) return;
     for (const silk::Ref<silk::Rigidbody>& ref : _rigidbodies)
-        if (silk::Rigidbody* rb = ref.get(); rb && solid(*rb)) rb->sleep();
+        if (silk::Rigidbody* rb = ref.get()) rb->sleep();
 }
 
 void EnemyWebFighting::deadLook() {

@@ -84,7 +84,7 @@ public:
     // than kRestDrift metres since the last look, they are put to sleep together. Jointed bones on
     // the ground never come fully to rest on their own, and a heap of awake corpses is what the
     // physics step would spend its time on.
-    static constexpr float kSettleAfter = 3.0f, kSettleCheck = 0.5f, kRestDrift = 0.05f;
+    static constexpr float kSettleAfter = 1.5f, kSettleCheck = 0.5f, kRestDrift = 0.05f;
     static constexpr float kFireDelay = 0.15f;
     // Behind a nearer enemy this one walks at this share of its speed; below the floor it stops.
     static constexpr float kCrowdFactor = 0.75f, kCrowdStopSpeed = 0.1f;
