@@ -44,6 +44,7 @@ void BossWebFighting::Activate() {
 
 void BossWebFighting::onFrame() {
     // The unarmed enemy's walk and punch, which leaves out a caught, dead, waiting or standing boss.
+    settle();
     walkOrAttack();
     const silk::Animator* a = animator.get();
     if (_movementSpeed < kCrowdStopSpeed && a && a->getFlag("walking")) crowdStop();
@@ -106,6 +107,7 @@ void BossWebFighting::Die() {
         if (silk::Rigidbody* rb = ref.get()) rb->setKinematic(false);
     deadLook();
     if (silk::Animator* a = animator.get()) a->setEnabled(false);
+    goLimp();
     isDead = true;
     // Hits on the fallen body run the health further down; it falls, and is heard falling, once.
     if (!wasDead) onKnockedDown.invoke();

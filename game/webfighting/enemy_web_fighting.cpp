@@ -1,5 +1,7 @@
 #include "game/webfighting/enemy_web_fighting.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -201,6 +203,7 @@ void EnemyWebFighting::Activate() {
 }
 
 void EnemyWebFighting::onFrame() {
+    settle();
     if (_enablePistol) aim();
     else walkOrAttack();
 }
@@ -370,6 +373,52 @@ void EnemyWebFighting::fall() {
     for (const silk::Ref<silk::Rigidbody>& ref : _rigidbodies)
         if (silk::Rigidbody* rb = ref.get()) rb->setKinematic(false);
     if (silk::Animator* a = animator.get()) a->setEnabled(false);
+    goLimp();
+}
+
+void EnemyWebFighting::goLimp() {
+    if (limp_) return;
+    limp_ = true;
+    limpSince_ = silk::Time::time();
+}
+
+void EnemyWebFighting::settle() {
+    if (!limp_) return;
+    const double now = silk::Time::time();
+    // Every figure looks in the same frame, so figures lying on one another fall asleep together
+    // rather than waking each other by turns.
+    const auto tick = static_cast<int64_t>(std::floor(now / kSettleCheck));
+    if (tick == settleTick_) return;
+    settleTick_ = tick;
+    if (now - limpSince_ < kSettleAfter) return;
+    // Only bones that can touch something are watched: a body with nothing solid on it (the root's
+    // crowd trigger) never slows down, since it meets nothing, but it is put to rest with the rest.
+    auto solid = [](const silk::Rigidbody& rb) {
+        for (const silk::Collider* c : rb.attachedColliders())
+            if (c->enabled() && !c->isTrigger()) return true;
+        return false;
+    };
+    // Bones on the ground keep shivering in place, so what is watched is where the figure as a
+    // whole is: once its middle has stayed put over a whole check, it is lying still.
+    silk::Vector3 middle{};
+    int awake = 0;
+    for (const silk::Ref<silk::Rigidbody>& ref : _rigidbodies) {
+        const silk::Rigidbody* rb = ref.get();
+        if (!rb || rb->isKinematic() || rb->isSleeping() || !solid(*rb)) continue;
+        middle = middle + rb->position();
+        ++awake;
+    }
+    if (!awake) {
+        restKnown_ = false;
+        return;
+    }
+    middle = middle * (1.0f / float(awake));
+    const bool still = restKnown_ && silk::Vector3::distance(middle, restPoint_) < kRestDrift;
+    restPoint_ = middle;
+    restKnown_ = !still;
+    if (!still) return;
+    for (const silk::Ref<silk::Rigidbody>& ref : _rigidbodies)
+        if (silk::Rigidbody* rb = ref.get()) rb->sleep();
 }
 
 void EnemyWebFighting::deadLook() {

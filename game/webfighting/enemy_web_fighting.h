@@ -11,6 +11,7 @@
 // The boss derives from this class and replaces every virtual operation, its set-up, its frame and
 // its trigger handling; the on-creation step stays shared.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -78,6 +79,12 @@ public:
 
     // How long a bullet's evade window waits between looks at the hero, and the pause before firing.
     static constexpr float kEvadeStep = 0.01f;
+    // A figure down for good is let to fall and roll for kSettleAfter seconds; from then on it is
+    // looked at every kSettleCheck seconds of game time, and once its bones' middle has moved less
+    // than kRestDrift metres since the last look, they are put to sleep together. Jointed bones on
+    // the ground never come fully to rest on their own, and a heap of awake corpses is what the
+    // physics step would spend its time on.
+    static constexpr float kSettleAfter = 1.5f, kSettleCheck = 0.5f, kRestDrift = 0.05f;
     static constexpr float kFireDelay = 0.15f;
     // Behind a nearer enemy this one walks at this share of its speed; below the floor it stops.
     static constexpr float kCrowdFactor = 0.75f, kCrowdStopSpeed = 0.1f;
@@ -145,6 +152,9 @@ protected:
     void pushBones(float force);
     void dissolve(const silk::TemplateRef& dieFxPrefab);
     void hideMarkers();
+    // The bones have gone limp for good: from now on they are put to rest once still.
+    void goLimp();
+    void settle();
     silk::GameObject* spawn(const silk::TemplateRef& fx, silk::Vector3 at, float lifetime);
 
     silk::Sequence Shoot();
@@ -158,5 +168,10 @@ protected:
     silk::Sequence dyingBurst(silk::TemplateRef explosion, silk::TemplateRef dieFx, float wait, float force);
 
     silk::Ref<WinLoseManagerWebFighting> winLose_;
+    bool limp_ = false;
+    double limpSince_ = 0;
+    int64_t settleTick_ = -1;
+    bool restKnown_ = false;
+    silk::Vector3 restPoint_{};
     silk::Ref<EnemiesTipsManager> tips_;
 };

@@ -158,6 +158,7 @@ silk::Sequence EnemyWebFighting::DyingBlackHole(silk::TemplateRef portal) {
         rb->setKinematic(false);
     }
     if (silk::Animator* current = animator.get()) current->setEnabled(false);
+    goLimp();
     pushBones(_config ? _config->blackHoleForce : 0.0f);
     for (const silk::Ref<silk::RigModel>& ref : _skinnedMeshRenderers)
         if (silk::RigModel* model = ref.get()) model->setEnabled(true);

@@ -1,6 +1,8 @@
 // Enemies: an armed enemy's shot that the player evades or not, the weakness that makes an enemy
-// ignore the hits that do not match it, and the timing of the elemental deaths.
+// ignore the hits that do not match it, the timing of the elemental deaths, and when a fallen enemy is
+// put to rest.
 
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/image.h"
 #include "game/webfighting/elemental_webs_settings.h"
 #include "game/webfighting/enemy_pistol.h"
@@ -206,6 +208,39 @@ TEST_F(Enemies, ElementalDeathsTakeTheirOwnTime) {
             EXPECT_LE(std::abs(moved.x), 2.0f);
             EXPECT_LE(std::abs(moved.z), 2.0f);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A fallen enemy is put to sleep once it stays put, which a body creeping along as jointed bones on
+// the ground do never does by the physics' own rule; one still on its way is left alone. The bone
+// floats here (no gravity) at a set speed, so nothing but that speed decides.
+TEST_F(Enemies, FallenEnemyIsPutToRestOnlyOnceItStaysPut) {
+    const struct {
+        float speed;  // metres a second
+        bool rests;
+    } cases[] = {{0.08f, true}, {0.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("drifting at " + std::to_string(c.speed) + " m/s");
+        restart();
+        open(LevelSpec{});
+        EnemyWebFighting* e = enemy("EnemyA");
+        silk::Rigidbody* bone = world->findByPath("Point0/EnemyA/Body")->getComponent<silk::Rigidbody>();
+        ASSERT_NE(bone, nullptr);
+        e->EnableRagdoll(false, true);
+        ASSERT_FALSE(bone->isKinematic());
+        bone->setUseGravity(false);
+        bone->setVelocity({c.speed, 0, 0});
+        runFor(*world, EnemyWebFighting::kSettleAfter - 0.1);
+        EXPECT_FALSE(bone->isSleeping()) << "the fall is shown first";
+        runFor(*world, 2.0);
+        EXPECT_EQ(bone->isSleeping(), c.rests);
+        const Vector3 at = bone->position();
+        runFor(*world, 1.0);
+        EXPECT_NEAR(Vector3::distance(bone->position(), at), c.rests ? 0.0f : c.speed, 0.01f);
     }
 }
 
