@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "game/climbing/config_climbing.h"
 #include "game/climbing/rocket_climbing.h"
+#include "game/core/global_config.h"
 
 SILK_COMPONENT(EnemyClimbing);
 
@@ -32,6 +33,7 @@ void EnemyClimbing::describe(silk::Describe<EnemyClimbing>& d) {
 void EnemyClimbing::onCreate() {
     const std::string who = gameObject().path() + ": EnemyClimbing";
     _config = world().findObjectOfType<ConfigClimbing>(true);
+    _global = world().findObjectOfType<GlobalConfig>(true);
     if (!_config) silk::log::error(who, " finds no ConfigClimbing; the drone will not attack");
     if (!_character) silk::log::error(who, "._character is not set; the drone will not attack");
     if (!_rocketPrefab) silk::log::error(who, "._rocketPrefab is not set; the drone fires no rockets");
@@ -40,6 +42,11 @@ void EnemyClimbing::onCreate() {
 }
 
 void EnemyClimbing::onStart() { Activate(); }
+
+bool EnemyClimbing::levelTakesTaps() const {
+    const GlobalConfig* global = _global.get();
+    return !global || global->isGameStart;
+}
 
 void EnemyClimbing::Activate() {
     if (!_config || !_character) return;
@@ -93,6 +100,9 @@ silk::Sequence EnemyClimbing::ShootingRockets() {
     silk::Random& random = world().random();
     for (;;) {
         if (!isActiveAndEnabled()) co_return;
+        // Nothing is fired at a hero who cannot move yet: an offer before the level may stay up as
+        // long as the player reads it.
+        co_await silk::Until([this] { return levelTakesTaps(); });
         co_await silk::Seconds(random.range(_config->minRocketsBetweenShotsDelay, _config->maxRocketsBetweenShotsDelay));
 
         silk::RayHit hit;
@@ -129,6 +139,7 @@ silk::Sequence EnemyClimbing::ShootingBullets() {
     silk::Random& random = world().random();
     for (;;) {
         if (!isActiveAndEnabled()) co_return;
+        co_await silk::Until([this] { return levelTakesTaps(); });
         co_await silk::Seconds(random.range(_config->minBulletsBetweenShotsDelay, _config->maxBulletsBetweenShotsDelay));
         for (int i = 0; i < static_cast<int>(_spawnBulletsPositions.size()); ++i)
             startSequence(ShootBullets(i), "ShootBullets");

@@ -15,6 +15,7 @@
 #include "engine/physics/physics_layers.h"
 
 class ConfigClimbing;
+class GlobalConfig;
 
 class EnemyClimbing : public silk::Component {
 public:
@@ -42,6 +43,7 @@ public:
     silk::Layers _layerMask;
     bool moveRandom = false;
     silk::Ref<ConfigClimbing> _config;
+    silk::Ref<GlobalConfig> _global;
 
     static void describe(silk::Describe<EnemyClimbing>& d);
 
@@ -54,6 +56,8 @@ public:
     void ShootToPlayer();
 
 private:
+    // Whether the screens before the level have handed it the taps (always, in a scene without them).
+    bool levelTakesTaps() const;
     silk::Sequence ShootingRockets();
     silk::Sequence ShootProjectiles(silk::Vector3 point);
     silk::Sequence ShootingBullets();

@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/climbing/climb_start_panel.h"
+#include "game/climbing/rocket_climbing.h"
 #include "game/screens/new_skins_experience.h"
 #include "game/screens/level_retry.h"
 #include "game/screens/lose_screen.h"
@@ -152,6 +153,11 @@ TEST_F(ShippedClimb, TheOfferOfSkinsHoldsTheClimbBackUntilItIsDeclined) {
     silk::Input::of(*world).script().joystick(0, 0);
     EXPECT_NEAR((hero->transform().position() - start).length(), 0, 0.05f) << "the hero waits for the offer";
     EXPECT_EQ(health->_countDown->text(), "20");
+    // However long the player reads it, the drones hold their fire at a hero who cannot move yet.
+    const int hp = health->_hp;
+    runFor(*world, 12.0);
+    EXPECT_TRUE(world->findObjectsOfType<RocketClimbing>().empty()) << "no rocket before the level is the player's";
+    EXPECT_EQ(health->_hp, hp);
 
     ASSERT_TRUE(runUntil(*world, 1.5, [&] { return shown(kOffer + "/NoThanks"); }));
     tapUi(kOffer + "/NoThanks");
@@ -167,6 +173,8 @@ TEST_F(ShippedClimb, TheOfferOfSkinsHoldsTheClimbBackUntilItIsDeclined) {
     silk::Input::of(*world).script().joystick(0, 1);
     runFor(*world, 1.0);
     EXPECT_GT(hero->transform().position().y, start.y + 3);
+    EXPECT_TRUE(runUntil(*world, 5.0, [&] { return !world->findObjectsOfType<RocketClimbing>().empty(); }))
+        << "once the level is under way the drones fire";
 }
 
 }  // namespace
