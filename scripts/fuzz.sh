@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Long fuzz runs of the readers of outside bytes (the save file, scene and template files, the remote
-# configuration, the settings file, savetool's JSON): builds the fuzz targets with clang in
-# build-fuzz/, then runs each for SECONDS (all at once, one process each) and prints its executions.
+# configuration, the settings file, savetool's JSON, the bytes typed into an input field): builds the
+# fuzz targets with clang in build-fuzz/, then runs each for SECONDS (all at once, one process each)
+# and prints its executions.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     default 600 s, every target
-#   targets: save save-json scene remote-config settings
+#   targets: save save-json scene remote-config settings typed-text
 #
 # The corpus of each target is kept in build-fuzz/corpus/TARGET and grows from run to run; each run
 # starts from fresh seeds too. A finding stops its target and is kept in build-fuzz/findings/TARGET/;
@@ -14,7 +15,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(save save-json scene remote-config settings)
+((${#targets[@]})) || targets=(save save-json scene remote-config settings typed-text)
 
 clangxx="$(command -v clang++ || command -v clang++-14 || true)"
 clangc="$(command -v clang || command -v clang-14 || true)"
@@ -33,7 +34,8 @@ run() {
     mkdir -p "$seeds" "$corpus" "$findings"
     "$fuzzer" -silk_seeds="$seeds"
     local args=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/")
-    [[ "$name" != save ]] && args+=(-dict="$ROOT/tests/fuzz/json.dict")
+    # The JSON readers' dictionary; the save file is binary and typed text is anything.
+    [[ "$name" != save && "$name" != typed-text ]] && args+=(-dict="$ROOT/tests/fuzz/json.dict")
     local code=0
     "$fuzzer" "${args[@]}" "$corpus" "$seeds" >"$out/$name.log" 2>&1 || code=$?
     local execs

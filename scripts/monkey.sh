@@ -40,7 +40,8 @@ levels=$(tr '\n' ' ' <"$work/assets/templates/levels_loader.json" | grep -o '"le
 others=$(ls "$work/assets/scenes" | sed 's/\.json$//' | grep -vxE 'Splash|AppInit|Lobby|SkinPhotos')
 starts=("" Lobby $(printf '%s\n' $levels $others | awk '!seen[$0]++'))
 
-# One run: prints "ok EVENTS" or "FAIL reason"; the log stays in $work.
+# One run: prints "ok EVENTS" or "FAIL reason"; the log stays in $work. Logs are read as text (grep -a)
+# whatever bytes were typed into them: grep stops printing at the first line it takes for binary.
 run() {
     local s="$1" scene="$2" n="$3" data log
     if [[ -z "$scene" ]]; then
@@ -58,9 +59,9 @@ run() {
     played=$(sed -n "s/^monkey: seed $s: \([0-9]*\) events played.*/\1/p" "$log" | tail -1)
     local why=""
     if ((code == 124)); then why="hang (killed after 900 s)"
-    elif grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|monkey: hang" "$log"; then why="sanitizer report or hang"
+    elif grep -aqE "ERROR: (Address|Leak)Sanitizer|runtime error:|monkey: hang" "$log"; then why="sanitizer report or hang"
     elif ((code != 0)); then why="exit code $code"
-    elif grep '^error: ' "$log" | grep -qvEf "$expected"; then why="error line: $(grep '^error: ' "$log" | grep -m1 -vEf "$expected")"
+    elif grep -a '^error: ' "$log" | grep -aqvEf "$expected"; then why="error line: $(grep -a '^error: ' "$log" | grep -am1 -vEf "$expected")"
     fi
     if [[ -n "$why" ]]; then
         echo "FAIL seed $s${scene:+ scene $scene}: $why; reproduce: $game ${args[*]} (log $log)"

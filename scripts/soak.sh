@@ -44,10 +44,12 @@ problems=()
 # Known gaps the game reports itself pass, and are counted (tests/fixtures/soak/known_errors.txt).
 known="$work/known_errors"
 grep -v '^#' "$ROOT/tests/fixtures/soak/known_errors.txt" | grep . >"$known"
-errors=$(grep '^error: ' "$log" | grep -cvEf "$known")
-knownSeen=$(grep '^error: ' "$log" | grep -cEf "$known")
-((errors == 0)) || problems+=("$errors error line(s), the first: $(grep '^error: ' "$log" | grep -m1 -vEf "$known")")
-won=$(grep -c '^autoplay: level [0-9]* won' "$log")
+# The log is read as text (grep -a) whatever bytes are in it: grep stops printing at a line it takes
+# for binary.
+errors=$(grep -a '^error: ' "$log" | grep -acvEf "$known")
+knownSeen=$(grep -a '^error: ' "$log" | grep -acEf "$known")
+((errors == 0)) || problems+=("$errors error line(s), the first: $(grep -a '^error: ' "$log" | grep -am1 -vEf "$known")")
+won=$(grep -ac '^autoplay: level [0-9]* won' "$log")
 ((won == levels)) || problems+=("$won of $levels levels won and checked in the lobby")
 
 rss() { sed -n "s/^autoplay: peak RSS after $1 levels: \([0-9]*\) kB/\1/p" "$log" | tail -1; }

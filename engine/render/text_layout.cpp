@@ -23,6 +23,13 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogate halves and code points past Unicode are no UTF-8: passed on, they
+    // would make whatever text holds them invalid (a field's text, a log line, a JSON string).
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += extra + 1;
     return cp;
 }

@@ -40,14 +40,14 @@ ExternalProject_Add(silk_fuzzers
     LOG_CONFIGURE ON LOG_BUILD ON LOG_OUTPUT_ON_FAILURE ON)
 
 # Inputs per target: a few seconds each here. The seed and the count are fixed, so a run repeats.
-set(fuzz_runs save=60000 save-json=60000 scene=3000 remote-config=60000 settings=10000)
+set(fuzz_runs save=60000 save-json=60000 scene=3000 remote-config=60000 settings=10000 typed-text=60000)
 foreach(entry ${fuzz_runs})
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
     list(GET pair 1 runs)
-    # The JSON readers' dictionary; the save file is binary.
+    # The JSON readers' dictionary; the save file is binary and typed text is anything.
     set(dict "${CMAKE_SOURCE_DIR}/tests/fuzz/json.dict")
-    if(name STREQUAL "save")
+    if(name STREQUAL "save" OR name STREQUAL "typed-text")
         set(dict "")
     endif()
     add_test(NAME fuzz.${name} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/fuzz/run_bounded.sh"

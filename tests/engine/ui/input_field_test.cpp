@@ -112,6 +112,8 @@ TEST(TextRulesTest, ContentTypesFilterWhatGoesIn) {
         {ContentType::Alphanumeric, "ab_12-X 中", 0, "ab12X"},
         {ContentType::Alphanumeric, "11010519491231002X", 18, "11010519491231002X"},
         {ContentType::Standard, "一二三四五", 3, "一二三"},
+        // Typed bytes that are no UTF-8 are dropped: the text goes on to the log and to JSON.
+        {ContentType::Standard, "a\xED\xBC\x82\xC0\xAF\xF4\x90\x80\x80\xFF中", 0, "a中"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
