@@ -41,14 +41,14 @@ using Json = nlohmann::json;
 
 inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
-struct DroneSpec {
+struct DronePlan {
     std::string name;
     silk::Vector3 local{2.5f, 1, 0};  // in the drone group
     bool moveRandom = false;
     bool active = true;
 };
 
-struct LevelSpec {
+struct LevelPlan {
     // Quiet drones unless a test wants them to fire: the first volley and burst are far off.
     Json config = {{"characterSpeed", 5}, {"characterHp", 3}, {"rocketsFlyingTime", 1},
                    {"minRocketsBetweenShotsDelay", 1000}, {"maxRocketsBetweenShotsDelay", 1000},
@@ -56,7 +56,7 @@ struct LevelSpec {
                    {"bulletsFlyingTime", 0.3}, {"bulletsShots", 4}, {"cameraPositionLerpSpeed", 5},
                    {"lightPositionLerpSpeed", 5}, {"droneMoveMinDelay", 0.5}, {"droneMoveMaxDelay", 0.5},
                    {"droneMovementTime", 0.5}};
-    std::vector<DroneSpec> drones{{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}};
+    std::vector<DronePlan> drones{{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}};
     bool isGameStart = true;
     float roofHeight = 30;
     int keysHeld = 0;  // the key panel reads the saved count when it comes up  // where the roof fight's trigger spans the face
@@ -65,7 +65,7 @@ struct LevelSpec {
 constexpr silk::Vector3 kHeroStart{0, 6.9f, -0.6f};  // his middle
 constexpr silk::Vector3 kGroupStart{0, 8, -4};
 
-inline Json droneObject(const DroneSpec& d) {
+inline Json droneObject(const DronePlan& d) {
     return {{"id", d.name},
             {"name", d.name},
             {"active", d.active},
@@ -94,21 +94,21 @@ inline Json uiNode(const std::string& id, const std::string& name, Json componen
     return {{"id", id}, {"name", name}, {"active", active}, {"components", all}, {"children", children}};
 }
 
-inline std::string levelScene(const LevelSpec& spec) {
+inline std::string levelScene(const LevelPlan& plan) {
     Json drones = Json::array();
     Json droneRefs = Json::array();
-    for (const DroneSpec& d : spec.drones) {
+    for (const DronePlan& d : plan.drones) {
         drones.push_back(droneObject(d));
         droneRefs.push_back(d.name);
     }
-    const float roof = spec.roofHeight;
+    const float roof = plan.roofHeight;
     Json heroFields = {{"_rigidbody", "hero"}, {"_joystick", "stick"}, {"_animator", "hero/Model"},
                        {"_spiderManAnimator", "hero/Model"}, {"_spiderManLeftHand", "hero/Model/LeftHand"},
                        {"_spiderManRightHand", "hero/Model/RightHand"}};
     Json objects = Json::array({
         {{"name", "Analytics"}, {"components", Json::array({{{"type", "VemroAnalysis"}}})}},
-        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", spec.isGameStart}}}}})}},
-        {{"name", "Config"}, {"components", Json::array({{{"type", "ConfigClimbing"}, {"fields", spec.config}}})}},
+        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", plan.isGameStart}}}}})}},
+        {{"name", "Config"}, {"components", Json::array({{{"type", "ConfigClimbing"}, {"fields", plan.config}}})}},
         {{"name", "Wall"}, {"layer", "Walls"}, {"position", Json::array({0, 30, 10})},
          {"components", Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", Json::array({24, 60, 20})}}}}})}},
         {{"id", "camera"}, {"name", "MainCamera"}, {"position", Json::array({0, 8, -12})},
@@ -178,10 +178,10 @@ protected:
     }
 
     // Builds the level and runs its first frame.
-    void open(const LevelSpec& spec = {}) {
-        SaveData::globalKeysForChestsCount = spec.keysHeld;
+    void open(const LevelPlan& plan = {}) {
+        SaveData::globalKeysForChestsCount = plan.keysHeld;
         silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(spec), "Climb.json", "Climb", report);
+        auto scene = silk::loadSceneText(levelScene(plan), "Climb.json", "Climb", report);
         ASSERT_TRUE(scene) << report.summary();
         world->attachScene(std::move(scene));
         hero = find<CharacterClimbing>(*world, "Hero");

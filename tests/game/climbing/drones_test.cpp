@@ -14,7 +14,7 @@
 namespace {
 
 using climbtest::ClimbTest;
-using climbtest::LevelSpec;
+using climbtest::LevelPlan;
 
 silk::GameObject* rootNamed(silk::World& world, const std::string& name) {
     for (const auto& g : world.activeScene()->roots())
@@ -33,11 +33,11 @@ class Volley : public ClimbTest {
 protected:
     // One drone whose first volley comes half a second in, and none after it for a long while.
     void openWithOneVolley() {
-        LevelSpec spec;
-        spec.config["minRocketsBetweenShotsDelay"] = 0.5;
-        spec.config["maxRocketsBetweenShotsDelay"] = 0.5;
-        spec.drones = {{"DroneB", {2.5f, 1, 0}}};
-        open(spec);
+        LevelPlan plan;
+        plan.config["minRocketsBetweenShotsDelay"] = 0.5;
+        plan.config["maxRocketsBetweenShotsDelay"] = 0.5;
+        plan.drones = {{"DroneB", {2.5f, 1, 0}}};
+        open(plan);
         ASSERT_TRUE(runUntil(*world, 1.0, [&] { return rootNamed(*world, "TargetMarker") != nullptr; }));
         config->minRocketsBetweenShotsDelay = config->maxRocketsBetweenShotsDelay = 1000;
     }
@@ -88,11 +88,11 @@ TEST_F(Volley, RocketsHurtOnlyAHeroAtTheMarkedSpot) {
 }
 
 TEST_F(Volley, AScreenRayThatMissesTheBuildingIsTriedAgainNextFrame) {
-    LevelSpec spec;
-    spec.config["minRocketsBetweenShotsDelay"] = 0.1;
-    spec.config["maxRocketsBetweenShotsDelay"] = 0.1;
-    spec.drones = {{"DroneB", {2.5f, 1, 0}}};
-    open(spec);
+    LevelPlan plan;
+    plan.config["minRocketsBetweenShotsDelay"] = 0.1;
+    plan.config["maxRocketsBetweenShotsDelay"] = 0.1;
+    plan.drones = {{"DroneB", {2.5f, 1, 0}}};
+    open(plan);
     // Only a 1.5 m panel high on the wall counts as the building now.
     find<silk::BoxCollider>(*world, "Wall")->setSize({0, 0, 0});
     silk::GameObject* panel = world->createObject("Panel");
@@ -123,12 +123,12 @@ TEST_F(ClimbTest, EachGunFiresHalfOfBulletsShotsRoundedUpPerBurst) {
     } cases[] = {{5, 3}, {4, 2}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shots);
-        LevelSpec spec;
-        spec.config["bulletsShots"] = c.shots;
-        spec.config["minBulletsBetweenShotsDelay"] = 0.5;
-        spec.config["maxBulletsBetweenShotsDelay"] = 0.5;
-        spec.drones = {{"DroneB", {2.5f, 1, 0}}};
-        open(spec);
+        LevelPlan plan;
+        plan.config["bulletsShots"] = c.shots;
+        plan.config["minBulletsBetweenShotsDelay"] = 0.5;
+        plan.config["maxBulletsBetweenShotsDelay"] = 0.5;
+        plan.drones = {{"DroneB", {2.5f, 1, 0}}};
+        open(plan);
         // The first burst comes at 0.5 s; the wait after it is read then.
         config->minBulletsBetweenShotsDelay = config->maxBulletsBetweenShotsDelay = 1000;
         std::set<uint64_t> seen;
@@ -143,11 +143,11 @@ TEST_F(ClimbTest, EachGunFiresHalfOfBulletsShotsRoundedUpPerBurst) {
 }
 
 TEST_F(ClimbTest, BurstsStartBesideAHeroWhoHoldsStillAndWalkAwayFromHim) {
-    LevelSpec spec;
-    spec.config["bulletsShots"] = 8;
-    spec.config["minBulletsBetweenShotsDelay"] = 0.2;
-    spec.config["maxBulletsBetweenShotsDelay"] = 0.4;
-    open(spec);
+    LevelPlan plan;
+    plan.config["bulletsShots"] = 8;
+    plan.config["minBulletsBetweenShotsDelay"] = 0.2;
+    plan.config["maxBulletsBetweenShotsDelay"] = 0.4;
+    open(plan);
     const silk::Vector3 hero = heroAt();
     // Each bullet leaves its mark on the wall at its aim point.
     std::map<uint64_t, silk::Vector3> marks;
@@ -168,9 +168,9 @@ TEST_F(ClimbTest, BurstsStartBesideAHeroWhoHoldsStillAndWalkAwayFromHim) {
 }
 
 TEST_F(ClimbTest, DriftingDronesMoveRoundTheHeroAndTheGroupKeepsPaceWithHim) {
-    LevelSpec spec;
-    spec.drones = {{"Still", {-2.5f, 2, 0}}, {"Drifter", {2.5f, 1, 0}, true}};
-    open(spec);
+    LevelPlan plan;
+    plan.drones = {{"Still", {-2.5f, 2, 0}}, {"Drifter", {2.5f, 1, 0}, true}};
+    open(plan);
     const silk::Vector3 stillLocal = drone("Still")->transform().localPosition();
     const silk::Vector3 drifterStart = drone("Drifter")->transform().localPosition();
     const float groupZ = group->transform().position().z;

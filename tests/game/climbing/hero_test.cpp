@@ -11,7 +11,7 @@
 namespace {
 
 using climbtest::ClimbTest;
-using climbtest::LevelSpec;
+using climbtest::LevelPlan;
 
 // The roll of the hero about the wall's normal, in degrees.
 float roll(const silk::Transform& t) {
@@ -36,10 +36,10 @@ TEST_F(ClimbTest, StickMovesHimInTheWallPlaneAndTurnsHimHeadFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LevelSpec spec;
-        spec.isGameStart = c.gameStart;
-        spec.roofHeight = 50;
-        open(spec);
+        LevelPlan plan;
+        plan.isGameStart = c.gameStart;
+        plan.roofHeight = 50;
+        open(plan);
         // He starts turned a little, so "does not turn" shows.
         hero->transform().setRotation(silk::Quaternion::euler(0, 0, 10));
         const silk::Vector3 from = heroAt();

@@ -9,16 +9,16 @@
 namespace {
 
 using climbtest::ClimbTest;
-using climbtest::LevelSpec;
+using climbtest::LevelPlan;
 
 constexpr float kRoof = 12;  // the trigger, 5 m above the hero's start
 
 class Roof : public ClimbTest {
 protected:
     // Climbs into the trigger and waits for the roof phase.
-    void reachTheRoof(LevelSpec spec = {}) {
-        spec.roofHeight = kRoof;
-        open(spec);
+    void reachTheRoof(LevelPlan plan = {}) {
+        plan.roofHeight = kRoof;
+        open(plan);
         health->SetGameStart();
         stick(0, 1);
         ASSERT_TRUE(runUntil(*world, 3, [&] { return roof->_isHandled; }));
@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(Roof, ReachingTheTriggerTakesTheControlsAndPutsHimOnTheRoof) {
-    LevelSpec spec;
-    spec.drones = {{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}, {"Spare", {0, 3, 0}, false, false}};
-    reachTheRoof(spec);
+    LevelPlan plan;
+    plan.drones = {{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}, {"Spare", {0, 3, 0}, false, false}};
+    reachTheRoof(plan);
     EXPECT_EQ(roof->_currentEnemy.get(), drone("DroneB")) << "the last active drone";
     EXPECT_NEAR(jumpSeconds, 0.9 + 0.35 + 0.15 + 0.5, 1.5 * climbtest::kFrame);
     EXPECT_FALSE(hero->enabled());
@@ -104,9 +104,9 @@ TEST_F(Roof, FourWebsWinAndThreeNever) {
 }
 
 TEST_F(Roof, AWinWithThreeKeysWaitingOpensTheChestsFirst) {
-    LevelSpec spec;
-    spec.keysHeld = 3;
-    reachTheRoof(spec);
+    LevelPlan plan;
+    plan.keysHeld = 3;
+    reachTheRoof(plan);
     for (int i = 0; i < 4; ++i) web();
     runFor(*world, 6.5);
     EXPECT_TRUE(shown("Canvas/ChestsScreen"));

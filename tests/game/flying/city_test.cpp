@@ -31,11 +31,11 @@ std::vector<std::string> order(const CityMovement& movement) {
 }
 
 TEST_F(City, ThreeBlocksStayInStreetOrderAheadOfTheRunningHero) {
-    LevelSpec spec;
-    spec.finishZ = 2000;
-    for (const char* n : {"A", "B", "C"}) spec.extraObjects.push_back(block(n, (n[0] - 'A') * 40.0f - 20));
-    spec.extraObjects.push_back(city({"A", "B", "C"}));
-    open(spec);
+    LevelPlan plan;
+    plan.finishZ = 2000;
+    for (const char* n : {"A", "B", "C"}) plan.extraObjects.push_back(block(n, (n[0] - 'A') * 40.0f - 20));
+    plan.extraObjects.push_back(city({"A", "B", "C"}));
+    open(plan);
     const CityMovement& movement = *find<CityMovement>(*world, "City");
     EXPECT_EQ(movement._offset, (silk::Vector3{0, 0, 40}));
 
@@ -59,13 +59,13 @@ TEST_F(City, ThreeBlocksStayInStreetOrderAheadOfTheRunningHero) {
 }
 
 TEST_F(City, OnlyTheHeroMovesBlocksAndTheBlockHeStartsInNeverMoves) {
-    LevelSpec spec;
-    for (const char* n : {"A", "B", "C"}) spec.extraObjects.push_back(block(n, (n[0] - 'A') * 40.0f - 20));
-    spec.extraObjects.push_back(city({"A", "B", "C"}));
+    LevelPlan plan;
+    for (const char* n : {"A", "B", "C"}) plan.extraObjects.push_back(block(n, (n[0] - 'A') * 40.0f - 20));
+    plan.extraObjects.push_back(city({"A", "B", "C"}));
     // A body without a hero passing through B.
-    spec.extraObjects.push_back({{"name", "Crate"}, {"position", Json::array({0, 5, 30})},
+    plan.extraObjects.push_back({{"name", "Crate"}, {"position", Json::array({0, 5, 30})},
                                  {"components", Json::array({component("Rigidbody"), component("BoxCollider")})}});
-    open(spec);
+    open(plan);
     CityMovement& movement = *find<CityMovement>(*world, "City");
     runFor(*world, 1.0);
     EXPECT_EQ(order(movement), (std::vector<std::string>{"A", "B", "C"}));

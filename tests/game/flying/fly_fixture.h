@@ -53,7 +53,7 @@ inline Json ring(const std::string& name, silk::Vector3 position) {
             {"children", Json::array({{{"name", "Fx"}, {"active", false}}})}};
 }
 
-struct LevelSpec {
+struct LevelPlan {
     Json config = Json::object();        // ConfigFlying fields beyond the defaults
     bool isGameStart = true;
     bool webVillain = false;
@@ -67,11 +67,11 @@ struct LevelSpec {
     Json extraObjects = Json::array();
 };
 
-inline Json heroObject(const LevelSpec& spec) {
+inline Json heroObject(const LevelPlan& plan) {
     Json hero = {
-        {"id", "hero"}, {"name", "Hero"}, {"layer", "Player"}, {"position", vec(spec.heroAt)},
+        {"id", "hero"}, {"name", "Hero"}, {"layer", "Player"}, {"position", vec(plan.heroAt)},
         {"components", Json::array({
-            component("Rigidbody", {{"mass", spec.heroMass}, {"constraints", Json::array({"FreezeRotation", "FreezePositionX"})},
+            component("Rigidbody", {{"mass", plan.heroMass}, {"constraints", Json::array({"FreezeRotation", "FreezePositionX"})},
                                     {"collisionDetectionMode", "ContinuousDynamic"}}),
             component("CapsuleCollider", {{"center", Json::array({0, 0.9, 0})}, {"radius", 0.35}, {"height", 1.8}}),
             component("CharacterFlying", {
@@ -97,47 +97,47 @@ inline Json heroObject(const LevelSpec& spec) {
     return hero;
 }
 
-inline Json villainObject(const LevelSpec& spec) {
+inline Json villainObject(const LevelPlan& plan) {
     Json fields = {{"_character", "hero"}, {"_hoverboard", "villain/Board"}, {"_offset", Json::array({0, -3, 0})}};
     Json children = Json::array({
         {{"name", "Board"}, {"position", Json::array({0, 0, 0})}},
         {{"name", "Model"}, {"components", Json::array({component("RigModel", {{"rig", "villain"}}),
-                                                        component("Animator", {{"controller", spec.webVillain ? "villain_web" : "villain_board"},
+                                                        component("Animator", {{"controller", plan.webVillain ? "villain_web" : "villain_board"},
                                                                                {"rig", "villain"}})})},
          {"children", Json::array({{{"name", "Head"}, {"position", Json::array({0, 1.7, 0})}, {"components", Json::array({component("VillainHead")})}},
                                    {{"name", "Hand"}, {"position", Json::array({0.3, 1.4, 0})}}})}},
         {{"name", "Fx"}, {"components", Json::array({component("ParticleSystem", {{"playOnAwake", false}, {"looping", false}})})}},
         {{"name", "Web"}, {"components", Json::array({component("LineRenderer", {{"positions", Json::array({Json::array({0, 1, 0}), Json::array({0, 80, 0})})}})})}}});
     std::string type = "VillainFlyingHoverboard";
-    if (spec.webVillain) {
+    if (plan.webVillain) {
         type = "VillainFlyingWeb";
         fields.update({{"_lineRenderer", "villain/Web"}, {"_webStartPosition", "villain/Model/Hand"}, {"_animator", "villain/Model"},
                        {"_view", "villain/Model"}, {"_raycastLayerMask", Json::array({"Ground"})}});
     }
-    fields.update(spec.villainFields);
-    return {{"id", "villain"}, {"name", "Villain"}, {"position", vec(spec.villainAt)}, {"rotation", Json::array({0, 180, 0})},
+    fields.update(plan.villainFields);
+    return {{"id", "villain"}, {"name", "Villain"}, {"position", vec(plan.villainAt)}, {"rotation", Json::array({0, 180, 0})},
             {"components", Json::array({component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}),
                                         {{"type", "BoxCollider"}, {"enabled", false}, {"fields", {{"size", Json::array({1, 2, 1})}, {"center", Json::array({0, 1, 0})}, {"isTrigger", true}}}},
                                         component(type, fields)})},
             {"children", children}};
 }
 
-inline std::string levelScene(const LevelSpec& spec) {
+inline std::string levelScene(const LevelPlan& plan) {
     Json objects = Json::array({
         {{"name", "Analytics"}, {"components", Json::array({component("VemroAnalysis")})}},
-        {{"name", "Global"}, {"components", Json::array({component("GlobalConfig", {{"isGameStart", spec.isGameStart},
+        {{"name", "Global"}, {"components", Json::array({component("GlobalConfig", {{"isGameStart", plan.isGameStart},
                                                                                      {"skins", Json::array({{{"name", "Default"}}})}})})}},
-        {{"name", "Config"}, {"components", Json::array({component("ConfigFlying", spec.config)})}},
+        {{"name", "Config"}, {"components", Json::array({component("ConfigFlying", plan.config)})}},
         box("Ground", "Ground", {0, -0.5f, 1000}, {20, 1, 2400}),
         box("StartPad", "Default", {0, 0.25f, 0}, {4, 0.5f, 4}),
-        heroObject(spec),
+        heroObject(plan),
         {{"name", "MainCamera"}, {"position", Json::array({0, 3, -8})},
          {"components", Json::array({component("Camera", {{"main", true}, {"fieldOfView", 60}}),
                                      component("CameraFlying", {{"_characterRigidbody", "hero"}})})}},
-        villainObject(spec),
-        {{"name", "Finish"}, {"tag", "Finish"}, {"position", Json::array({0, 10, spec.finishZ})},
+        villainObject(plan),
+        {{"name", "Finish"}, {"tag", "Finish"}, {"position", Json::array({0, 10, plan.finishZ})},
          {"components", Json::array({component("BoxCollider", {{"size", Json::array({20, 200, 2})}, {"isTrigger", true}})})}},
-        {{"name", "Win"}, {"position", Json::array({0, 0, spec.finishZ})},
+        {{"name", "Win"}, {"position", Json::array({0, 0, plan.finishZ})},
          {"components", Json::array({component("WinCutscene", {
              {"_character", "hero"}, {"_characterAnimator", "hero/View"}, {"_characterView", "hero/View"},
              {"_characterRigidbody", "hero"}, {"_raycastLayerMask", Json::array({"Ground"})},
@@ -152,7 +152,7 @@ inline std::string levelScene(const LevelSpec& spec) {
          {"components", Json::array({component("ChestsScreenReferences", {{"chestsScreen", "chests"}, {"keysCountPanel", "keys"}})})}},
         {{"id", "chests"}, {"name", "ChestsScreen"}, {"active", false}},
     });
-    for (const Json& o : spec.extraObjects) objects.push_back(o);
+    for (const Json& o : plan.extraObjects) objects.push_back(o);
     return Json{{"objects", objects}}.dump();
 }
 
@@ -176,10 +176,10 @@ protected:
     }
 
     // Builds the level and runs its first frame.
-    void open(const LevelSpec& spec = {}) {
-        SaveData::globalKeysForChestsCount = spec.keysHeld;
+    void open(const LevelPlan& plan = {}) {
+        SaveData::globalKeysForChestsCount = plan.keysHeld;
         silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(spec), "Fly.json", "Fly", report);
+        auto scene = silk::loadSceneText(levelScene(plan), "Fly.json", "Fly", report);
         ASSERT_TRUE(scene) << report.summary();
         world->attachScene(std::move(scene));
         hero = find<CharacterFlying>(*world, "Hero");

@@ -118,13 +118,13 @@ TEST_F(Hero, AWallIsClimbedOrRunUpAndLeftOverTheTop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wallRun ? "wall run" : "climb");
         restart();
-        LevelSpec spec;
-        spec.config = {{"toggleWallRun", c.wallRun}};
+        LevelPlan plan;
+        plan.config = {{"toggleWallRun", c.wallRun}};
         // A 10 m block across the lane 12 m ahead, its face on Walls, its long roof walkable (a cap
         // standing proud of the wall's top, as the city's are).
-        spec.extraObjects.push_back(box("Block", "Walls", {0, 5, 42}, {20, 10, 60}));
-        spec.extraObjects.push_back(box("Roof", "Ground", {0, 10.15f, 42.2f}, {20, 0.3f, 59.6f}));
-        open(spec);
+        plan.extraObjects.push_back(box("Block", "Walls", {0, 5, 42}, {20, 10, 60}));
+        plan.extraObjects.push_back(box("Roof", "Ground", {0, 10.15f, 42.2f}, {20, 0.3f, 59.6f}));
+        open(plan);
         hold(0.15);
         ASSERT_TRUE(runUntil(*world, 5, [&] { return state() == CharacterStates::Climbing; }));
         EXPECT_EQ(heroWeb().positionCount(), 1);
@@ -160,10 +160,10 @@ TEST_F(Hero, AWallIsClimbedOrRunUpAndLeftOverTheTop) {
 }
 
 TEST_F(Hero, ARingThrowsHimForwardAndLightsTheTrailsUntilTheyRunOut) {
-    LevelSpec spec;
-    spec.extraObjects.push_back(ring("Ring1", {0, 1.5f, 12}));
-    spec.extraObjects.push_back(ring("Ring2", {0, 1.5f, 60}));
-    open(spec);
+    LevelPlan plan;
+    plan.extraObjects.push_back(ring("Ring1", {0, 1.5f, 12}));
+    plan.extraObjects.push_back(ring("Ring2", {0, 1.5f, 60}));
+    open(plan);
     // Running along the ground at the normal limit.
     hold(0.1);
     ASSERT_TRUE(runUntil(*world, 3, [&] { return state() == CharacterStates::Running; }));
@@ -189,9 +189,9 @@ TEST_F(Hero, ARingThrowsHimForwardAndLightsTheTrailsUntilTheyRunOut) {
 }
 
 TEST_F(Hero, TouchesCountOnlyOnceTheGameHasStarted) {
-    LevelSpec spec;
-    spec.isGameStart = false;
-    open(spec);
+    LevelPlan plan;
+    plan.isGameStart = false;
+    open(plan);
     const silk::Vector3 start = heroAt();
     hold(0.3);
     runFor(*world, 1.0);

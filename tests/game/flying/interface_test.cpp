@@ -24,9 +24,9 @@ TEST_F(Interface, TheFieldOfViewFollowsTheSpeedWithinItsBounds) {
         {0, 60},    // standing: 0 wanted, 60 at least
         {25, 75},   // in between: 25 / 20 x 60
     };
-    LevelSpec spec;
-    spec.config = {{"fovChangeSpeed", 60}};  // follows within a frame, so each case reads its target
-    open(spec);
+    LevelPlan plan;
+    plan.config = {{"fovChangeSpeed", 60}};  // follows within a frame, so each case reads its target
+    open(plan);
     silk::CameraComponent& camera = *find<silk::CameraComponent>(*world, "MainCamera");
     const CameraFlying& follow = *find<CameraFlying>(*world, "MainCamera");
     EXPECT_FLOAT_EQ(follow._cameraStartFov, 60);
@@ -61,11 +61,11 @@ TEST_F(Interface, TheCameraClosesUpOnItsPlaceBehindTheHeroWithoutTurning) {
 }
 
 TEST_F(Interface, ThePointerSitsOnTheVillainsHeadOnScreen) {
-    LevelSpec spec;
-    spec.extraObjects.push_back({{"name", "Canvas"}, {"components", Json::array({component("RectTransform"), component("Canvas")})},
+    LevelPlan plan;
+    plan.extraObjects.push_back({{"name", "Canvas"}, {"components", Json::array({component("RectTransform"), component("Canvas")})},
                                  {"children", Json::array({{{"name", "Pointer"},
                                                             {"components", Json::array({component("RectTransform"), component("VillainPointer")})}}})}});
-    open(spec);
+    open(plan);
     const VillainPointer& pointer = *find<VillainPointer>(*world, "Canvas/Pointer");
     ASSERT_EQ(pointer._villainHead.get(), world->findByPath("Villain/Model/Head"));
     hold(0.5);
@@ -79,8 +79,8 @@ TEST_F(Interface, ThePointerSitsOnTheVillainsHeadOnScreen) {
 }
 
 TEST_F(Interface, TheProgressBarMeasuresTheVillainFromStartToFinishAlongItsAxis) {
-    LevelSpec spec;
-    spec.extraObjects = Json::array({
+    LevelPlan plan;
+    plan.extraObjects = Json::array({
         {{"id", "start"}, {"name", "Start"}, {"position", Json::array({5, 0, 10})}},
         {{"id", "end"}, {"name", "End"}, {"position", Json::array({-5, 0, 410})}},
         {{"name", "Bar"}, {"components", Json::array({component("RectTransform"), component("Slider", {{"interactable", false}}),
@@ -88,7 +88,7 @@ TEST_F(Interface, TheProgressBarMeasuresTheVillainFromStartToFinishAlongItsAxis)
                                                                                     {"_start", "start"}, {"_finish", "end"}, {"_direction", "Z"}})})},
          {"id", "bar"}},
     });
-    open(spec);
+    open(plan);
     const ProgressSlider& progress = *find<ProgressSlider>(*world, "Bar");
     const silk::ui::Slider& bar = *find<silk::ui::Slider>(*world, "Bar");
     EXPECT_EQ(progress._progressTarget.get(), &villain->gameObject());
@@ -103,13 +103,13 @@ TEST_F(Interface, TheProgressBarMeasuresTheVillainFromStartToFinishAlongItsAxis)
 }
 
 TEST_F(Interface, TheTaskAlertBlinksAndTheTipGoesTwoSecondsAfterItIsTurnedOff) {
-    LevelSpec spec;
-    spec.extraObjects = Json::array({
+    LevelPlan plan;
+    plan.extraObjects = Json::array({
         {{"name", "Task"}, {"components", Json::array({component("TaskFlying", {{"_alert", "alert"}})})},
          {"children", Json::array({{{"id", "alert"}, {"name", "Alert"}}})}},
         {{"name", "Tip"}, {"components", Json::array({component("TipHoldAndRelease")})}},
     });
-    open(spec);
+    open(plan);
     const double start = world->clock().time - kFrame;
     std::vector<std::pair<double, bool>> changes;
     bool was = shown("Task/Alert");

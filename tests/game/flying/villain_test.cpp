@@ -43,9 +43,9 @@ TEST_F(Villain, DashesAtTheFirstTouchThenKeepsAheadOfTheHeroAtHisHeight) {
 }
 
 TEST_F(Villain, TheForwardRateIsDrawnAfreshEveryTwoSeconds) {
-    LevelSpec spec;
-    spec.config = {{"villainMinPositionLerpSpeedZ", 2}, {"villainMaxPositionLerpSpeedZ", 6}};
-    open(spec);
+    LevelPlan plan;
+    plan.config = {{"villainMinPositionLerpSpeedZ", 2}, {"villainMaxPositionLerpSpeedZ", 6}};
+    open(plan);
     std::vector<float> rates;
     for (int i = 0; i < 6; ++i) {
         rates.push_back(villain->_speed);
@@ -59,9 +59,9 @@ TEST_F(Villain, TheForwardRateIsDrawnAfreshEveryTwoSeconds) {
 }
 
 TEST_F(Villain, AtTheFinishItTurnsToFaceTheHeroAndReachesTowardsHim) {
-    LevelSpec spec;
-    spec.finishZ = 104;
-    open(spec);
+    LevelPlan plan;
+    plan.finishZ = 104;
+    open(plan);
     press();
     runFor(*world, 1.6);
     EXPECT_FALSE(villain->_moveForward);
@@ -75,11 +75,11 @@ TEST_F(Villain, AtTheFinishItTurnsToFaceTheHeroAndReachesTowardsHim) {
 }
 
 TEST_F(Villain, AWebVillainSwingsEveryFiftyMetresAndFallsBetweenSwings) {
-    LevelSpec spec;
-    spec.webVillain = true;
+    LevelPlan plan;
+    plan.webVillain = true;
     // Low enough to come within 5 m of the ground before its first fall (2 to 3 s) is over.
-    spec.villainAt = {0, 11, 10};
-    open(spec);
+    plan.villainAt = {0, 11, 10};
+    open(plan);
     auto* web = dynamic_cast<VillainFlyingWeb*>(villain);
     ASSERT_NE(web, nullptr);
     silk::Animator& animator = *web->_animator;
@@ -118,11 +118,11 @@ TEST_F(Villain, AWebVillainSwingsEveryFiftyMetresAndFallsBetweenSwings) {
 }
 
 TEST_F(Villain, AWebVillainNearTheFinishFollowsTheHeroAndHangsThereFacingHim) {
-    LevelSpec spec;
-    spec.webVillain = true;
-    spec.villainAt = {0, 12, 10};
-    spec.finishZ = 140;
-    open(spec);
+    LevelPlan plan;
+    plan.webVillain = true;
+    plan.villainAt = {0, 12, 10};
+    plan.finishZ = 140;
+    open(plan);
     auto* web = dynamic_cast<VillainFlyingWeb*>(villain);
     ASSERT_NE(web, nullptr);
     press();

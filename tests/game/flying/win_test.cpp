@@ -14,9 +14,9 @@ namespace {
 class Win : public FlyTest {
 protected:
     // The villain waits at the finish 104 m down the street; a touch sends the hero after it.
-    void openAtFinish(LevelSpec spec = {}) {
-        spec.finishZ = 104;
-        open(spec);
+    void openAtFinish(LevelPlan plan = {}) {
+        plan.finishZ = 104;
+        open(plan);
         hold(0.2);
     }
     // Runs until the hero has touched the villain; the game time then.
@@ -122,9 +122,9 @@ TEST_F(Win, ThreeKeysOpenTheChestsScreenInsteadOfTheWinScreen) {
     for (int keys : {2, 3}) {
         SCOPED_TRACE(keys);
         restart();
-        LevelSpec spec;
-        spec.keysHeld = keys;
-        openAtFinish(spec);
+        LevelPlan plan;
+        plan.keysHeld = keys;
+        openAtFinish(plan);
         reachVillain();
         ASSERT_TRUE(runUntil(*world, 6, [&] { return shown("WinScreen") || shown("ChestsScreen"); }));
         EXPECT_EQ(shown("ChestsScreen"), keys == 3);
@@ -134,13 +134,13 @@ TEST_F(Win, ThreeKeysOpenTheChestsScreenInsteadOfTheWinScreen) {
 }
 
 TEST_F(Win, AWebVillainWithNoGroundBelowIsKnockedAwayAndLeftInTheAir) {
-    LevelSpec spec;
-    spec.webVillain = true;
-    spec.villainAt = {0, 2, 10};
+    LevelPlan plan;
+    plan.webVillain = true;
+    plan.villainAt = {0, 2, 10};
     // No ground anywhere under the villain's knock: its ray finds nothing.
-    spec.config = Json::object();
-    spec.villainFields = {{"_raycastLayerMask", Json::array({"Ground"})}};
-    openAtFinish(spec);
+    plan.config = Json::object();
+    plan.villainFields = {{"_raycastLayerMask", Json::array({"Ground"})}};
+    openAtFinish(plan);
     WinCutscene& cutscene = *win;
     cutscene._raycastLayerMask = silk::Layers::of({"Water"});
     reachVillain();

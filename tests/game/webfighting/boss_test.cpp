@@ -16,17 +16,17 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
 // A boss: the fixture's enemy body, an animator with the boss's controller (for its walking flag),
 // its health on the root and the two bars under a hidden canvas.
-EnemySpec bossAt(Vector3 at, Json fields = Json::object()) {
-    EnemySpec boss{"Boss", at, {{"_bossHp", "Boss"}}};
+EnemyPlan bossAt(Vector3 at, Json fields = Json::object()) {
+    EnemyPlan boss{"Boss", at, {{"_bossHp", "Boss"}}};
     if (fields.is_object()) boss.fields.update(fields);
     boss.type = "BossWebFighting";
     boss.components = Json::array({{{"type", "BossHpWebFighting"},
@@ -67,11 +67,11 @@ protected:
     }
     // A level whose first point holds the boss (and whatever `more` adds), and an empty second point.
     void openWithBoss(Json config, Json fields = Json::object(), Json more = Json::array(), Vector3 at = {0, 0, 12}) {
-        LevelSpec spec;
-        spec.points[0].enemies = {bossAt(at, fields)};
-        spec.config = std::move(config);
-        spec.extraObjects = std::move(more);
-        open(spec);
+        LevelPlan plan;
+        plan.points[0].enemies = {bossAt(at, fields)};
+        plan.config = std::move(config);
+        plan.extraObjects = std::move(more);
+        open(plan);
         hero->_webPrefab = {"web_catch.json", catching_.get()};
         boss = static_cast<BossWebFighting*>(enemy("Boss"));
         hp = boss ? boss->getComponent<BossHpWebFighting>() : nullptr;
@@ -198,15 +198,15 @@ TEST_F(Boss, TooSlowToWalkItIsCaughtAndFreeInTurn) {
 }
 
 TEST_F(Boss, BossHintSitsOnTheNearestCrateAndLeavesTheThrowHintWithTheBoss) {
-    LevelSpec spec;
-    spec.points[0].enemies = {bossAt({0, 0, 12})};
-    spec.config = {{"bossesHp", 100}, {"bossesMovementSpeed", 0.2}};
+    LevelPlan plan;
+    plan.points[0].enemies = {bossAt({0, 0, 12})};
+    plan.config = {{"bossesHp", 100}, {"bossesMovementSpeed", 0.2}};
     const Json tipBoss = {{"id", "tipBoss"}, {"name", "TipBoss"}, {"active", false},
                           {"components", Json::array({{{"type", "TipBoss"}, {"fields", {{"_useObjectsTip", "useTip"}}}}})}};
-    spec.extraObjects = Json::array({crateAt("Far", {3, 0.5, 9}), crateAt("Near", {-2, 0.5, 4}), tipBoss,
+    plan.extraObjects = Json::array({crateAt("Far", {3, 0.5, 9}), crateAt("Near", {-2, 0.5, 4}), tipBoss,
                                      {{"id", "useTip"}, {"name", "UseTip"}, {"active", false}},
                                      {{"id", "banner"}, {"name", "Banner"}, {"active", false}}});
-    open(spec);
+    open(plan);
     auto* tips = world->findObjectOfType<EnemiesTipsManager>();
     EXPECT_TRUE(tips->_bossTipActivated);
     // The boss started on the first frame, before this test could wire the hint: wire it and let the

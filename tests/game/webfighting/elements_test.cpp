@@ -22,11 +22,11 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
 const char* kTypes[] = {"Default", "Lightning", "Fire", "Frost", "BlackHole", "Water"};
@@ -126,12 +126,12 @@ protected:
         analytics.clear();
         SaveData::globalLevelNumber = level;
     }
-    void openAt(int level, LevelSpec spec = {}) {
+    void openAt(int level, LevelPlan plan = {}) {
         SaveData::globalLevelNumber = level;
-        spec.config["webElements"] = sixWebs();
-        spec.extraObjects.push_back(selector());
-        spec.extraObjects.push_back({{"template", "templates/platform_services.json"}});
-        open(spec);
+        plan.config["webElements"] = sixWebs();
+        plan.extraObjects.push_back(selector());
+        plan.extraObjects.push_back({{"template", "templates/platform_services.json"}});
+        open(plan);
         list = world->findObjectOfType<ElementalWebList>(true);
         ASSERT_TRUE(list);
     }
@@ -224,9 +224,9 @@ TEST_F(Elements, AdvertisementUnlocksForGoodAndSavesAtOnce) {
 }
 
 TEST_F(Elements, TrialClosesAfterAWonLevelButNotAfterALoss) {
-    LevelSpec spec;
-    spec.points = {PointSpec{{}, {EnemySpec{"EnemyA", {0, 0, 8}, {{"_stay", true}}}}}};
-    ASSERT_NO_FATAL_FAILURE(openAt(5, spec));
+    LevelPlan plan;
+    plan.points = {PointPlan{{}, {EnemyPlan{"EnemyA", {0, 0, 8}, {{"_stay", true}}}}}};
+    ASSERT_NO_FATAL_FAILURE(openAt(5, plan));
     const std::string save = folder_ + "/data/saves.kek";
     std::filesystem::remove(save);
     tapUi(entryPath(5) + "/Rv");
@@ -317,10 +317,10 @@ TEST_F(Elements, NewSkillScreenOffersTheNextLockedElement) {
                                                    {{"name", "NoThanks"}, {"components", Json::array({rect({0, -400, 0}, 200), {{"type", "Image"}},
                                                                                                       {{"type", "Button"}, {"fields", {{"onClick", Json::array({listener("skill", "ClosableScreen", "Close")})}}}}})}}})}};
     SaveData::globalElementsForRvOpened[1] = true;
-    LevelSpec spec;
-    spec.isGameStart = false;
-    spec.extraObjects = Json::array({screen});
-    ASSERT_NO_FATAL_FAILURE(openAt(5, spec));
+    LevelPlan plan;
+    plan.isGameStart = false;
+    plan.extraObjects = Json::array({screen});
+    ASSERT_NO_FATAL_FAILURE(openAt(5, plan));
     auto* skill = world->findObjectOfType<NewSkill>();
     ASSERT_TRUE(skill);
     EXPECT_EQ(skill->_webElement.webElementType, WebElementType::Fire) << "the first locked slot from 1 on";
@@ -344,7 +344,7 @@ TEST_F(Elements, NewSkillScreenOffersTheNextLockedElement) {
     // Nothing left to offer: the screen goes at once and the level takes taps.
     for (size_t i = 1; i < 6; ++i) SaveData::globalElementsForRvOpened[i] = true;
     nextLevel(5);
-    ASSERT_NO_FATAL_FAILURE(openAt(5, spec));
+    ASSERT_NO_FATAL_FAILURE(openAt(5, plan));
     EXPECT_FALSE(shown("NewSkill"));
     EXPECT_TRUE(global->isGameStart);
 }
@@ -354,9 +354,9 @@ TEST_F(Elements, TutorialStaysOnLevelFourOnly) {
     for (auto [level, stays] : {std::pair{3, false}, std::pair{4, true}, std::pair{5, false}}) {
         SCOPED_TRACE(level);
         nextLevel(level);
-        LevelSpec spec;
-        spec.extraObjects = Json::array({tutor});
-        ASSERT_NO_FATAL_FAILURE(openAt(level, spec));
+        LevelPlan plan;
+        plan.extraObjects = Json::array({tutor});
+        ASSERT_NO_FATAL_FAILURE(openAt(level, plan));
         EXPECT_EQ(shown("Tutor"), stays);
     }
 }

@@ -10,25 +10,25 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
+using fighttest::LevelPlan;
 using silk::Vector3;
 
 // An armed enemy 8 m ahead that aims for 2 s; the player gets 0.5 s of evade window; bullets fly at 20 m/s.
-LevelSpec gunman() {
-    LevelSpec spec;
-    EnemySpec e{"Gunman", {0, 0, 8}, {{"_enablePistol", true}, {"_pistol", "Gunman/Pistol"}, {"_shootMarker", "Gunman/Canvas/Frame/Marker"}}};
+LevelPlan gunman() {
+    LevelPlan plan;
+    EnemyPlan e{"Gunman", {0, 0, 8}, {{"_enablePistol", true}, {"_pistol", "Gunman/Pistol"}, {"_shootMarker", "Gunman/Canvas/Frame/Marker"}}};
     e.children = Json::array({
         {{"name", "Pistol"}, {"position", Json::array({0.3, 1.3, -0.3})},
          {"components", Json::array({{{"type", "EnemyPistol"}, {"fields", {{"_shootingPoint", "Gunman/Pistol"}}}}})}},
         {{"name", "Canvas"}, {"active", false}, {"children", Json::array({{{"name", "Frame"}, {"children",
             Json::array({{{"name", "Marker"}, {"components", Json::array({{{"type", "Image"}}})}}})}}})}},
     });
-    spec.points[0].enemies = {e};
-    spec.config = {{"enemyShootDelay", 2}, {"tipToJumpDuration", 0.5}, {"bulletSpeed", 20}};
-    return spec;
+    plan.points[0].enemies = {e};
+    plan.config = {{"enemyShootDelay", 2}, {"tipToJumpDuration", 0.5}, {"bulletSpeed", 20}};
+    return plan;
 }
 
 class Enemies : public FightTest {
@@ -109,8 +109,8 @@ TEST_F(Enemies, BulletFliesPastAnEvadingHeroButLosesTheLevelOtherwise) {
 }
 
 // Weaknesses apply when at least three webs are open; the level number opens these four.
-LevelSpec weakLevel(const char* weakTo, int openWebs) {
-    LevelSpec spec;
+LevelPlan weakLevel(const char* weakTo, int openWebs) {
+    LevelPlan plan;
     Json webs = Json::array();
     const char* types[] = {"Default", "Lightning", "Fire", "Frost"};
     for (int i = 0; i < 4; ++i) {
@@ -120,14 +120,14 @@ LevelSpec weakLevel(const char* weakTo, int openWebs) {
         w["activateLevel"] = i < openWebs ? 0 : 99;
         webs.push_back(w);
     }
-    spec.config = {{"webElements", webs}};
-    spec.points[0].enemies = {EnemySpec{"Weak", {0, 0, 8},
+    plan.config = {{"webElements", webs}};
+    plan.points[0].enemies = {EnemyPlan{"Weak", {0, 0, 8},
                                         {{"_stay", true}, {"_enableWeakness", true}, {"_randomWeakness", false},
                                          {"webToKillType", weakTo}, {"_weaknessMarkerCanvas", "Weak/Mark"},
                                          {"_weaknessMarker", "Weak/Mark/Image"}}}};
-    spec.points[0].enemies[0].children =
+    plan.points[0].enemies[0].children =
         Json::array({{{"name", "Mark"}, {"children", Json::array({{{"name", "Image"}, {"components", Json::array({{{"type", "Image"}}})}}})}}});
-    return spec;
+    return plan;
 }
 
 TEST_F(Enemies, WeaknessDecidesWhichHitsKill) {
@@ -186,9 +186,9 @@ TEST_F(Enemies, ElementalDeathsTakeTheirOwnTime) {
                    Case{WebElementType::Lightning, 0.5}, Case{WebElementType::BlackHole, 1.8}}) {
         SCOPED_TRACE(static_cast<int>(c.element));
         restart();
-        LevelSpec spec;
-        spec.points[0].enemies = {EnemySpec{"EnemyA", {0, 0, 8}, {{"_stay", true}}}};
-        open(spec);
+        LevelPlan plan;
+        plan.points[0].enemies = {EnemyPlan{"EnemyA", {0, 0, 8}, {{"_stay", true}}}};
+        open(plan);
         EnemyWebFighting* e = enemy("EnemyA");
         const Vector3 scale = e->transform().localScale();
         switch (c.element) {
@@ -226,7 +226,7 @@ TEST_F(Enemies, FallenEnemyIsPutToRestOnlyOnceItStaysPut) {
     for (const auto& c : cases) {
         SCOPED_TRACE("drifting at " + std::to_string(c.speed) + " m/s");
         restart();
-        open(LevelSpec{});
+        open(LevelPlan{});
         EnemyWebFighting* e = enemy("EnemyA");
         silk::Rigidbody* bone = world->findByPath("Point0/EnemyA/Body")->getComponent<silk::Rigidbody>();
         ASSERT_NE(bone, nullptr);

@@ -34,7 +34,7 @@ using gametest::kFrame;
 using Json = nlohmann::json;
 
 // One enemy of a point, at `position` (world, metres).
-struct EnemySpec {
+struct EnemyPlan {
     std::string name;
     silk::Vector3 position{0, 0, 8};
     Json fields = Json::object();    // EnemyWebFighting fields beyond the defaults
@@ -43,16 +43,16 @@ struct EnemySpec {
     Json components = Json::array();  // more components on the enemy's root (the boss's health)
 };
 
-struct PointSpec {
+struct PointPlan {
     silk::Vector3 position{};
-    std::vector<EnemySpec> enemies;
+    std::vector<EnemyPlan> enemies;
 };
 
 inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // An enemy: a trigger on the root, one kinematic "bone" with a capsule (what webs hit), and the web
 // that covers it when caught, hidden.
-inline Json enemyObject(const EnemySpec& e) {
+inline Json enemyObject(const EnemyPlan& e) {
     Json fields = {{"web", e.name + "/Body/Web"}};
     fields.update(e.fields);
     Json children = Json::array({{{"name", "Body"},
@@ -78,14 +78,14 @@ inline Json enemyObject(const EnemySpec& e) {
 
 // Points in visiting order; every point after the first has a landing marker at its root and a
 // crosshair 3 metres above it.
-inline Json pointObject(int index, const PointSpec& p) {
+inline Json pointObject(int index, const PointPlan& p) {
     Json children = Json::array({{{"name", "Landing"}, {"components", Json::array({{{"type", "StartCharacterPosition"}}})}}});
     if (index > 0)
         children.push_back({{"name", "Crosshair"},
                             {"position", Json::array({0, 3, 0})},
                             {"components", Json::array({{{"type", "JumpCrosshair"}}})}});
-    for (const EnemySpec& e : p.enemies) {
-        EnemySpec local = e;
+    for (const EnemyPlan& e : p.enemies) {
+        EnemyPlan local = e;
         local.position = e.position - p.position;
         children.push_back(enemyObject(local));
     }
@@ -96,8 +96,8 @@ inline Json pointObject(int index, const PointSpec& p) {
             {"children", children}};
 }
 
-struct LevelSpec {
-    std::vector<PointSpec> points{PointSpec{{}, {EnemySpec{"EnemyA"}}}, PointSpec{{0, 0, 20}, {}}};
+struct LevelPlan {
+    std::vector<PointPlan> points{PointPlan{{}, {EnemyPlan{"EnemyA"}}}, PointPlan{{0, 0, 20}, {}}};
     Json config = Json::object();  // ConfigWebFighting fields beyond the defaults
     bool isGameStart = true;
     int keysHeld = 0;              // the key panel's count (it reads the save on enable)
@@ -110,15 +110,15 @@ inline Json plainWeb() {
     return {{"webElementType", "Default"}, {"numberInSaveData", 0}, {"webColor", Json::array({1, 1, 1, 1})}};
 }
 
-inline std::string levelScene(const LevelSpec& spec) {
+inline std::string levelScene(const LevelPlan& plan) {
     Json config = {{"webElements", Json::array({plainWeb()})}, {"enemiesWebBreakTimer", 5}};
-    config.update(spec.config);
+    config.update(plan.config);
     Json refs = Json::array();
-    for (size_t i = 0; i < spec.points.size(); ++i) refs.push_back("point" + std::to_string(i));
+    for (size_t i = 0; i < plan.points.size(); ++i) refs.push_back("point" + std::to_string(i));
 
     Json objects = Json::array({
         {{"name", "Analytics"}, {"components", Json::array({{{"type", "VemroAnalysis"}}})}},
-        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", spec.isGameStart}, {"skins", Json::array({{{"name", "Default"}}})}}}}})}},
+        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", plan.isGameStart}, {"skins", Json::array({{{"name", "Default"}}})}}}}})}},
         {{"name", "Config"}, {"components", Json::array({{{"type", "ConfigWebFighting"}, {"fields", config}}})}},
         {{"name", "References"}, {"components", Json::array({{{"type", "SceneReferences"}, {"fields", {{"gamePoints", refs}}}}})}},
         {{"name", "Tips"}, {"components", Json::array({{{"type", "EnemiesTipsManager"}, {"fields", {{"tipEvade", "evadeTip"}, {"_tipfly", "flyTip"}}}}})},
@@ -153,8 +153,8 @@ inline std::string levelScene(const LevelSpec& spec) {
                                    {{"name", "Center"}, {"position", Json::array({0, 1, 0})},
                                     {"components", Json::array({{{"type", "WebShootingCharacterCenter"}}})}}})}},
     });
-    for (size_t i = 0; i < spec.points.size(); ++i) objects.push_back(pointObject(static_cast<int>(i), spec.points[i]));
-    for (const Json& o : spec.extraObjects) objects.push_back(o);
+    for (size_t i = 0; i < plan.points.size(); ++i) objects.push_back(pointObject(static_cast<int>(i), plan.points[i]));
+    for (const Json& o : plan.extraObjects) objects.push_back(o);
     return Json{{"objects", objects}}.dump();
 }
 
@@ -215,15 +215,15 @@ protected:
     }
 
     // Builds the level, hands the hero his web controller and runs the first frame.
-    void open(const LevelSpec& spec = {}) {
-        SaveData::globalKeysForChestsCount = spec.keysHeld;
+    void open(const LevelPlan& plan = {}) {
+        SaveData::globalKeysForChestsCount = plan.keysHeld;
         silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(spec), "Level.json", "Level", report);
+        auto scene = silk::loadSceneText(levelScene(plan), "Level.json", "Level", report);
         ASSERT_TRUE(scene) << report.summary();
         // The hero's template goes in before the scene comes alive, as a scene file would have it.
         scene->find("Hero")->getComponent<CharacterShootingWebFighting>()->_webControllPrefab = {"web_controller.json",
                                                                                               controller_.get()};
-        if (spec.prepare) spec.prepare(*scene);
+        if (plan.prepare) plan.prepare(*scene);
         world->attachScene(std::move(scene));
         hero = find<CharacterShootingWebFighting>(*world, "Hero");
         moving = find<CharacterMovingWebFighting>(*world, "Hero");

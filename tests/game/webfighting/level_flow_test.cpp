@@ -10,11 +10,11 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
 // The enemy of point 0 falls at once: the level goes on without any shooting.
@@ -73,9 +73,9 @@ TEST_F(FightTest, SwingRisesAboveTheHigherOfHeroAndLanding) {
     for (Case c : {Case{-4, 2}, Case{0, 3}, Case{5, 8}}) {
         SCOPED_TRACE(c.landingY);
         restart();
-        LevelSpec spec;
-        spec.points[1].position = {0, c.landingY, 20};
-        open(spec);
+        LevelPlan plan;
+        plan.points[1].position = {0, c.landingY, 20};
+        open(plan);
         kill(enemy("EnemyA"));
         frames(*world, 2);
         tapAt({0, 1, 8});
@@ -91,14 +91,14 @@ TEST_F(FightTest, SwingRisesAboveTheHigherOfHeroAndLanding) {
 
 TEST_F(FightTest, LastPointWinsWithTheReportsAndTheWinScreenFiveSecondsLater) {
     SaveData::globalElementsForRvOpened = {false, true, true, false, false, false};
-    LevelSpec spec;
-    spec.points = {PointSpec{{}, {EnemySpec{"EnemyA"}}}};
+    LevelPlan plan;
+    plan.points = {PointPlan{{}, {EnemyPlan{"EnemyA"}}}};
     Json trial = fighttest::plainWeb();
     trial["webElementType"] = "Fire";
     trial["numberInSaveData"] = 2;
     trial["rvTry"] = true;
-    spec.config = {{"webElements", Json::array({fighttest::plainWeb(), trial})}};
-    open(spec);
+    plan.config = {{"webElements", Json::array({fighttest::plainWeb(), trial})}};
+    open(plan);
 
     kill(enemy("EnemyA"));
     ASSERT_TRUE(runUntil(*world, 0.2, [&] { return flow->winning(); }));
@@ -125,10 +125,10 @@ TEST_F(FightTest, ThreeKeysOpenTheChestsScreenInsteadOfTheWinScreen) {
     for (int keys : {2, 3}) {
         SCOPED_TRACE(keys);
         restart();
-        LevelSpec spec;
-        spec.points = {PointSpec{}};  // no enemies: won as soon as the level starts
-        spec.keysHeld = keys;
-        open(spec);
+        LevelPlan plan;
+        plan.points = {PointPlan{}};  // no enemies: won as soon as the level starts
+        plan.keysHeld = keys;
+        open(plan);
         runFor(*world, 5.2);
         EXPECT_EQ(shown("ChestsScreen"), keys == 3);
         EXPECT_EQ(shown("WinScreen"), keys == 2);
@@ -146,9 +146,9 @@ TEST_F(FightTest, CompletionLineCountsWholeDaysSinceTheFirstLaunch) {
         restart();
         // A little more than asked, so the seconds the test itself takes cannot tip it over.
         SaveData::globalFirstLaunchDate = nrbf::dateTimeNowLocal() - static_cast<std::int64_t>(c.days * day) - nrbf::kTicksPerSecond;
-        LevelSpec spec;
-        spec.points = {PointSpec{}};
-        open(spec);
+        LevelPlan plan;
+        plan.points = {PointPlan{}};
+        open(plan);
         runFor(*world, 2.1);
         EXPECT_EQ(log.count("level_complete_1"), 1);
         EXPECT_TRUE(log.contains(c.line));
@@ -156,11 +156,11 @@ TEST_F(FightTest, CompletionLineCountsWholeDaysSinceTheFirstLaunch) {
 }
 
 // An enemy 6 metres ahead walking at 2 m/s (the top speed) reaches attack distance (2 m) in 2 seconds.
-LevelSpec walkerLevel() {
-    LevelSpec spec;
-    spec.points[0].enemies[0].position = {0, 0, 6};
-    spec.config = {{"enemiesMovementSpeed", 2}};
-    return spec;
+LevelPlan walkerLevel() {
+    LevelPlan plan;
+    plan.points[0].enemies[0].position = {0, 0, 6};
+    plan.config = {{"enemiesMovementSpeed", 2}};
+    return plan;
 }
 
 TEST_F(FightTest, EnemyReachingTheHeroLosesTheLevelOneSecondLater) {
@@ -185,9 +185,9 @@ TEST_F(FightTest, EnemyReachingTheHeroLosesTheLevelOneSecondLater) {
 
 TEST_F(FightTest, FurtherFatalHitsDuringALossAreIgnoredSoRetryLeavesTheSpeedAsItWas) {
     SaveData::globalEnemiesDopSpeed = 0.4f;
-    LevelSpec spec = walkerLevel();
-    spec.points[0].enemies.push_back(EnemySpec{"EnemyB", {1.5f, 0, 6}});
-    open(spec);
+    LevelPlan plan = walkerLevel();
+    plan.points[0].enemies.push_back(EnemyPlan{"EnemyB", {1.5f, 0, 6}});
+    open(plan);
     // Both walkers arrive within a frame or two of each other; a bullet lands on top of it.
     ASSERT_TRUE(runUntil(*world, 3.0, [&] { return enemy("EnemyA")->_isAttacked && enemy("EnemyB")->_isAttacked; }));
     flow->Lose(0);
@@ -204,9 +204,9 @@ TEST_F(FightTest, FurtherFatalHitsDuringALossAreIgnoredSoRetryLeavesTheSpeedAsIt
 }
 
 TEST_F(FightTest, RetryBringsTheLevelBackWhereItWas) {
-    LevelSpec spec = walkerLevel();
-    spec.points[0].enemies.push_back(EnemySpec{"Dead", {-2, 0, 9}});
-    open(spec);
+    LevelPlan plan = walkerLevel();
+    plan.points[0].enemies.push_back(EnemyPlan{"Dead", {-2, 0, 9}});
+    open(plan);
     EnemyWebFighting* a = enemy("EnemyA");
     kill(enemy("Dead"));
     const Vector3 start{0, 0, 6};  // where it stood before its first frame
@@ -233,9 +233,9 @@ TEST_F(FightTest, RetryBringsTheLevelBackWhereItWas) {
 }
 
 TEST_F(FightTest, LastEnemyFallingAfterTheLossWinsOnceThePlayerResumes) {
-    LevelSpec spec = walkerLevel();
-    spec.points = {PointSpec{{}, {EnemySpec{"EnemyA", {0, 0, 6}}}}};
-    open(spec);
+    LevelPlan plan = walkerLevel();
+    plan.points = {PointPlan{{}, {EnemyPlan{"EnemyA", {0, 0, 6}}}}};
+    open(plan);
     ASSERT_TRUE(runUntil(*world, 3.0, [&] { return flow->losing(); }));
     kill(enemy("EnemyA"));  // a prop already on its way knocks it down
     runFor(*world, 6.0);

@@ -10,19 +10,19 @@ namespace {
 
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
 TEST_F(FightTest, ProgressBarStepsOncePerPointAndIsFullAtTheWin) {
-    LevelSpec spec;
-    spec.points = {PointSpec{}, PointSpec{{0, 0, 20}, {}}, PointSpec{{0, 0, 40}, {}}};
-    spec.extraObjects = Json::array({
+    LevelPlan plan;
+    plan.points = {PointPlan{}, PointPlan{{0, 0, 20}, {}}, PointPlan{{0, 0, 40}, {}}};
+    plan.extraObjects = Json::array({
         {{"name", "Canvas"}, {"components", Json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
          {"children", Json::array({{{"id", "bar"}, {"name", "Bar"}, {"components", Json::array({
              {{"type", "RectTransform"}}, {{"type", "Slider"}, {"fields", {{"interactable", false}}}},
              {{"type", "WebFightingProgressSlider"}, {"fields", {{"slider", "bar"}}}}})}}})}}});
-    open(spec);
+    open(plan);
     auto* bar = find<silk::ui::Slider>(*world, "Canvas/Bar");
     EXPECT_FLOAT_EQ(bar->maxValue(), 3) << "one step per point";
 
@@ -46,9 +46,9 @@ TEST_F(FightTest, ProgressBarStepsOncePerPointAndIsFullAtTheWin) {
 }
 
 TEST_F(FightTest, CameraKeepsItsPlaceBehindTheHeroWithoutTurning) {
-    LevelSpec spec;
-    spec.config = {{"cameraPositionLerpSpeed", 4}};
-    open(spec);
+    LevelPlan plan;
+    plan.config = {{"cameraPositionLerpSpeed", 4}};
+    open(plan);
     silk::GameObject* camera = world->findByPath("MainCamera");
     auto* follow = camera->addComponent<CameraWebFighting>();
     follow->_character = world->findByPath("Hero");

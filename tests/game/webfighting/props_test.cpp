@@ -14,14 +14,14 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
+using fighttest::LevelPlan;
 using fighttest::vec;
 using silk::Vector3;
 
-EnemySpec standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
+EnemyPlan standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
 
 // A throwable object: kinematic until thrown, as the levels lay them out.
 Json barrel(const std::string& name, Vector3 at, bool kinematic = true) {
@@ -65,21 +65,21 @@ protected:
     }
     // Point 0 holds the standing enemies, the rest lies about the level. Objects named Boom... get the
     // blast (crates) or the coin (bursts).
-    void openWith(std::vector<EnemySpec> enemies, Json objects) {
-        LevelSpec spec;
-        spec.points[0].enemies = std::move(enemies);
+    void openWith(std::vector<EnemyPlan> enemies, Json objects) {
+        LevelPlan plan;
+        plan.points[0].enemies = std::move(enemies);
         std::vector<std::string> names;
         for (const Json& o : objects)
             if (o["name"].get<std::string>().rfind("Boom", 0) == 0) names.push_back(o["name"]);
-        spec.extraObjects = std::move(objects);
-        spec.prepare = [this, names](silk::Scene& scene) {
+        plan.extraObjects = std::move(objects);
+        plan.prepare = [this, names](silk::Scene& scene) {
             for (const std::string& name : names) {
                 silk::GameObject* g = scene.find(name);
                 if (Box* box = g->getComponent<Box>()) box->_fx = {"blast.json", blast_.get()};
                 if (PropsCoins* coins = g->getComponent<PropsCoins>()) coins->coin = {"coin.json", coin_.get()};
             }
         };
-        open(spec);
+        open(plan);
     }
     silk::GameObject* object(const std::string& path) const { return world->findByPath(path); }
     Vector3 bodyOf(const std::string& name) { return enemy(name)->transform().position() + Vector3{0, 1, 0}; }

@@ -12,19 +12,19 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
+using fighttest::LevelPlan;
 using silk::Vector3;
 
-EnemySpec standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
+EnemyPlan standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
 
-LevelSpec threeStanding(Json extra = Json::array()) {
-    LevelSpec spec;
-    spec.points[0].enemies = {standing("EnemyA", {0, 0, 8}), standing("EnemyB", {3, 0, 8}), standing("EnemyC", {-3, 0, 8})};
-    spec.extraObjects = std::move(extra);
-    return spec;
+LevelPlan threeStanding(Json extra = Json::array()) {
+    LevelPlan plan;
+    plan.points[0].enemies = {standing("EnemyA", {0, 0, 8}), standing("EnemyB", {3, 0, 8}), standing("EnemyC", {-3, 0, 8})};
+    plan.extraObjects = std::move(extra);
+    return plan;
 }
 
 Vector3 body(Vector3 enemyAt) { return enemyAt + Vector3{0, 1, 0}; }

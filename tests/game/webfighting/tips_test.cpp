@@ -9,11 +9,11 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
 const Json kStartScreen = {{"name", "StartScreen"}, {"components", Json::array({{{"type", "StartScreen"}}})}};
@@ -21,10 +21,10 @@ const Json kStartScreen = {{"name", "StartScreen"}, {"components", Json::array({
 using Tips = FightTest;
 
 TEST_F(Tips, StartScreenHoldsTheFirstPointUntilItsTap) {
-    LevelSpec spec;
-    spec.isGameStart = false;  // an offer screen is still up
-    spec.extraObjects = Json::array({kStartScreen});
-    open(spec);
+    LevelPlan plan;
+    plan.isGameStart = false;  // an offer screen is still up
+    plan.extraObjects = Json::array({kStartScreen});
+    open(plan);
     auto* screen = find<StartScreen>(*world, "StartScreen");
     int started = 0;
     [[maybe_unused]] auto connection = screen->startEvent.addListener([&] {
@@ -48,10 +48,10 @@ TEST_F(Tips, StartScreenHoldsTheFirstPointUntilItsTap) {
 }
 
 TEST_F(Tips, EmptyFirstPointIsClearedUnderTheStartScreenWithoutTheJumpHint) {
-    LevelSpec spec;
-    spec.points[0].enemies.clear();
-    spec.extraObjects = Json::array({kStartScreen});
-    open(spec);
+    LevelPlan plan;
+    plan.points[0].enemies.clear();
+    plan.extraObjects = Json::array({kStartScreen});
+    open(plan);
     frames(*world, 2);
     EXPECT_TRUE(point(0)->_isComplited);
     EXPECT_TRUE(hero->isJumping);
@@ -89,17 +89,17 @@ TEST_F(Tips, HintsStayUpUntilTheNextTapInPlay) {
 
 TEST_F(Tips, EnemyHintPointsAtTheNearestEnemyUntilTheFirstTap) {
     silk::RenderSystem::of(*world);  // lays the interface out every frame, as the game does
-    LevelSpec spec;
+    LevelPlan plan;
     // The nearest enemy stands at the next point: the hint picks it all the same.
-    spec.points[1].enemies = {EnemySpec{"Near", {1, 0, 4}, {{"_stay", true}}}};
-    spec.points[0].enemies[0].fields = {{"_stay", true}};
+    plan.points[1].enemies = {EnemyPlan{"Near", {1, 0, 4}, {{"_stay", true}}}};
+    plan.points[0].enemies[0].fields = {{"_stay", true}};
     const Json canvas = {{"name", "Canvas"}, {"components", Json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
                          {"children", Json::array({{{"name", "EnemyHint"},
                                                     {"components", Json::array({{{"type", "RectTransform"}, {"fields", {{"sizeDelta", Json::array({10, 10})}}}},
                                                                                 {{"type", "TipEnemy"}}})},
                                                     {"children", Json::array({{{"name", "Hand"}, {"active", false}}})}}})}};
-    spec.extraObjects = Json::array({canvas});
-    open(spec);
+    plan.extraObjects = Json::array({canvas});
+    open(plan);
     frames(*world, 3);
     EXPECT_TRUE(shown("Canvas/EnemyHint/Hand"));
     const auto* hint = find<silk::ui::RectTransform>(*world, "Canvas/EnemyHint");

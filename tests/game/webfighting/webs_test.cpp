@@ -13,21 +13,21 @@
 
 namespace {
 
-using fighttest::EnemySpec;
+using fighttest::EnemyPlan;
 using fighttest::FightTest;
 using fighttest::Json;
-using fighttest::LevelSpec;
-using fighttest::PointSpec;
+using fighttest::LevelPlan;
+using fighttest::PointPlan;
 using silk::Vector3;
 
-EnemySpec standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
+EnemyPlan standing(const std::string& name, Vector3 at) { return {name, at, {{"_stay", true}}}; }
 
 // Point 0 holds standing enemies; point 1 is empty, so clearing point 0 starts the swing.
-LevelSpec standingEnemies(std::vector<EnemySpec> enemies, Json extra = Json::array()) {
-    LevelSpec spec;
-    spec.points[0].enemies = std::move(enemies);
-    spec.extraObjects = std::move(extra);
-    return spec;
+LevelPlan standingEnemies(std::vector<EnemyPlan> enemies, Json extra = Json::array()) {
+    LevelPlan plan;
+    plan.points[0].enemies = std::move(enemies);
+    plan.extraObjects = std::move(extra);
+    return plan;
 }
 
 const Vector3 kGroundSpot{2, 0, 5};
