@@ -34,8 +34,7 @@ void InterstitialButton::ShowInterstitialAd() {
 }
 
 void InterstitialButton::InterstitialAdCallback() {
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogEvent(AnalyticsCatalogue::interstitialAd);
-    else silk::log::warning("InterstitialButton: no VemroAnalysis; \"interstitialAd\" not sent");
+    VemroAnalysis::Send("InterstitialButton", AnalyticsCatalogue::interstitialAd);
     receivedOrFailedEvent.invoke();
 }
 

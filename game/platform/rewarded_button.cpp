@@ -46,8 +46,7 @@ void RewardedButton::RewardedAdCallBack(bool success) {
 }
 
 void RewardedButton::RewardedAdDoneCallback() {
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogEvent(AnalyticsCatalogue::rewardAd);
-    else silk::log::warning("RewardedButton: no VemroAnalysis; \"rewardAd\" not sent");
+    VemroAnalysis::Send("RewardedButton", AnalyticsCatalogue::rewardAd);
     rewardReceivedEvent.invoke();
 }
 

@@ -37,6 +37,16 @@ void VemroAnalysis::LogEvent(std::string_view eventName, std::string_view v) {
     silk::analytics::sdk().event(identifier);
 }
 
+void VemroAnalysis::Send(std::string_view sender, std::string_view eventName) {
+    if (VemroAnalysis* analysis = Instance.get()) analysis->LogEvent(eventName);
+    else silk::log::warning(sender, ": no VemroAnalysis; \"", eventName, "\" not sent");
+}
+
+void VemroAnalysis::Send(std::string_view sender, std::string_view eventName, std::string_view v) {
+    if (VemroAnalysis* analysis = Instance.get()) analysis->LogEvent(eventName, v);
+    else silk::log::warning(sender, ": no VemroAnalysis; \"", eventName, ":", v, "\" not sent");
+}
+
 void VemroAnalysis::LogLevelStart(int level) {
     silk::analytics::sdk().progress(silk::analytics::Progress::Start, AnalyticsCatalogue::levelId(level));
 }

@@ -29,4 +29,9 @@ public:
     void LogLevelStart(int level);
     void LogLevelComplete(int level);
     void LogLevelFail(int level);
+
+    // Sends through the run's copy. Without one (a scene played on its own) the event is dropped with
+    // a warning that names the sender and the event.
+    static void Send(std::string_view sender, std::string_view eventName);
+    static void Send(std::string_view sender, std::string_view eventName, std::string_view v);
 };

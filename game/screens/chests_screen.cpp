@@ -211,6 +211,5 @@ void ChestsScreen::SetCloseBtnEnabled(bool isEnabled) {
 }
 
 void ChestsScreen::GetKeysUmeng() {
-    if (VemroAnalysis* a = VemroAnalysis::Instance.get()) a->LogEvent(AnalyticsCatalogue::ads_get_chests_keys);
-    else silk::log::warning("ChestsScreen: no VemroAnalysis; \"ads_get_chests_keys\" not sent");
+    VemroAnalysis::Send("ChestsScreen", AnalyticsCatalogue::ads_get_chests_keys);
 }

@@ -22,10 +22,7 @@ void LoseScreen::describe(silk::Describe<LoseScreen>& d) {
 
 namespace {
 
-void logEvent(std::string_view name) {
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogEvent(name);
-    else silk::log::warning("LoseScreen: no VemroAnalysis; \"", name, "\" not sent");
-}
+void logEvent(std::string_view name) { VemroAnalysis::Send("LoseScreen", name); }
 
 }  // namespace
 

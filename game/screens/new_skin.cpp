@@ -28,16 +28,6 @@ void NewSkin::describe(silk::Describe<NewSkin>& d) {
     d.op("UpdateView", &NewSkin::UpdateView);
 }
 
-namespace {
-
-VemroAnalysis* analysis() {
-    VemroAnalysis* a = VemroAnalysis::Instance.get();
-    if (!a) silk::log::warning("NewSkin: no VemroAnalysis; the event is not sent");
-    return a;
-}
-
-}  // namespace
-
 void NewSkin::UpdateView() {
     const GlobalConfig* global = globalConfig.get();
     if (!global || numberInSkinsConfig < 0 || numberInSkinsConfig >= static_cast<int>(global->skins.size())) {
@@ -52,8 +42,7 @@ void NewSkin::UpdateView() {
 }
 
 void NewSkin::OnClisk() {
-    if (VemroAnalysis* a = analysis())
-        a->LogEvent(AnalyticsCatalogue::ads_new_skin_experience, AnalyticsCatalogue::skinId(numberInSkinsConfig));
+    VemroAnalysis::Send("NewSkin", AnalyticsCatalogue::ads_new_skin_experience, AnalyticsCatalogue::skinId(numberInSkinsConfig));
     GlobalConfig* global = globalConfig.get();
     if (global) {
         global->currentSkinNumber = numberInSkinsConfig;
@@ -68,7 +57,7 @@ void NewSkin::OpenForRv() {
     if (int* watched = skin_slots::rvCount(numberInSaveData, gameObject())) {
         ++*watched;
         if (*watched >= _skin.rvCountToUnlock) {
-            if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::unlock_skin, AnalyticsCatalogue::skinName(_skin.name));
+            VemroAnalysis::Send("NewSkin", AnalyticsCatalogue::unlock_skin, AnalyticsCatalogue::skinName(_skin.name));
             if (float* slot = skin_slots::progress(numberInSaveData, gameObject())) *slot = skin_slots::kOwned;
             silk::log::info(AnalyticsCatalogue::getSkin(_skin.numberInCollection));
             SelectSkin();
@@ -78,7 +67,7 @@ void NewSkin::OpenForRv() {
 }
 
 void NewSkin::GetSkinUmeng() {
-    if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::ads_skin_experience);
+    VemroAnalysis::Send("NewSkin", AnalyticsCatalogue::ads_skin_experience);
 }
 
 void NewSkin::SelectSkin() {

@@ -44,12 +44,6 @@ void SkinInSkinsCollection::describe(silk::Describe<SkinInSkinsCollection>& d) {
 
 namespace {
 
-VemroAnalysis* analysis() {
-    VemroAnalysis* a = VemroAnalysis::Instance.get();
-    if (!a) silk::log::warning("SkinInSkinsCollection: no VemroAnalysis; the event is not sent");
-    return a;
-}
-
 template <class T> void showPart(const silk::Ref<T>& ref, bool on) {
     if (T* c = ref.get()) {
         if constexpr (std::is_same_v<T, silk::GameObject>) c->setActive(on);
@@ -153,7 +147,7 @@ void SkinInSkinsCollection::OpenForMoney() {
     if (SaveData::globalMoneyCount < price) {
         if (SkinsCollection* collection = skinsCollection.get()) collection->ShowTipsScreen();
     } else {
-        if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::unlock_skin, AnalyticsCatalogue::skinName(_skin.name));
+        VemroAnalysis::Send("SkinInSkinsCollection", AnalyticsCatalogue::unlock_skin, AnalyticsCatalogue::skinName(_skin.name));
         SaveData::globalMoneyCount -= price;
         becomeOwned();
     }
@@ -167,12 +161,12 @@ void SkinInSkinsCollection::OpenForRv() {
     if (*watched < _skin.rvCountToUnlock) {
         if (SkinsCollection* collection = skinsCollection.get()) collection->UpdateSkinsViews();
     } else {
-        if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::ads_buy_skin, AnalyticsCatalogue::skinId(numberInSkinsConfig));
+        VemroAnalysis::Send("SkinInSkinsCollection", AnalyticsCatalogue::ads_buy_skin, AnalyticsCatalogue::skinId(numberInSkinsConfig));
         becomeOwned();
     }
     SaveSystem::Save();
 }
 
 void SkinInSkinsCollection::GetSkinUmeng() {
-    if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::get_skin);
+    VemroAnalysis::Send("SkinInSkinsCollection", AnalyticsCatalogue::get_skin);
 }

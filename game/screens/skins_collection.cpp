@@ -86,8 +86,7 @@ void SkinsCollection::ShowTipsScreen() {
 }
 
 void SkinsCollection::ClaimCoinsX1() {
-    if (VemroAnalysis* a = VemroAnalysis::Instance.get()) a->LogEvent(AnalyticsCatalogue::ads_get_coins_in_skincollection);
-    else silk::log::warning("SkinsCollection: no VemroAnalysis; \"ads_get_coins_in_skincollection\" not sent");
+    VemroAnalysis::Send("SkinsCollection", AnalyticsCatalogue::ads_get_coins_in_skincollection);
     startSequence(claimCoins(), "ClaimCoins");
 }
 

@@ -38,10 +38,7 @@ void setActive(const silk::Ref<silk::GameObject>& ref, bool on) {
     if (silk::GameObject* g = ref.get()) g->setActive(on);
 }
 
-void logEvent(std::string_view name) {
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogEvent(name);
-    else silk::log::warning("no VemroAnalysis; \"", name, "\" not sent");
-}
+void logEvent(std::string_view name) { VemroAnalysis::Send("WinScreenCoins", name); }
 
 }  // namespace
 

@@ -54,12 +54,6 @@ void setActive(const silk::Ref<silk::GameObject>& ref, bool on) {
     if (silk::GameObject* g = ref.get()) g->setActive(on);
 }
 
-VemroAnalysis* analysis() {
-    VemroAnalysis* a = VemroAnalysis::Instance.get();
-    if (!a) silk::log::warning("WinScreenSkin: no VemroAnalysis; the event is not sent");
-    return a;
-}
-
 // A save slot of the per-skin progress, or null (logged) outside the saved array.
 float* progressSlot(int slot, const silk::GameObject& screen) {
     if (slot >= 0 && slot < static_cast<int>(SaveData::globalSkinsProgress.size()))
@@ -135,8 +129,7 @@ void WinScreenSkin::OpenForRv() {
     }
     // The count stands full while the screen says the skin is taken.
     showCount(global->currentSkinRvCount);
-    if (VemroAnalysis* a = analysis())
-        a->LogEvent(AnalyticsCatalogue::ads_buy_skin_in_game_complete, AnalyticsCatalogue::skinId(s->numberInCollection));
+    VemroAnalysis::Send("WinScreenSkin", AnalyticsCatalogue::ads_buy_skin_in_game_complete, AnalyticsCatalogue::skinId(s->numberInCollection));
     if (float* slot = progressSlot(s->numberInSaveData, gameObject())) *slot = 10;
     silk::log::info(AnalyticsCatalogue::getSkin(s->numberInSaveData));
     GetSkin();
@@ -158,7 +151,7 @@ void WinScreenSkin::ClaimSkin() {
     const Skin* s = trialSkin("ClaimSkin");
     if (!s) return;
     silk::log::info(AnalyticsCatalogue::getSkin(s->numberInCollection));
-    if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::get_skin, AnalyticsCatalogue::skinName(s->name));
+    VemroAnalysis::Send("WinScreenSkin", AnalyticsCatalogue::get_skin, AnalyticsCatalogue::skinName(s->name));
     if (float* slot = progressSlot(_currentSkinNumber, gameObject())) *slot = 10;
     SaveData::globalLastSkinNumber = s->numberInCollection;
 }
@@ -225,7 +218,7 @@ void WinScreenSkin::DisableAllButtons() {
 void WinScreenSkin::ShowSkinStar(int count) { star_rating::show(_skinStar.get(), count); }
 
 void WinScreenSkin::AddSkinProgressUmeng() {
-    if (VemroAnalysis* a = analysis()) a->LogEvent(AnalyticsCatalogue::add_skin_progress);
+    VemroAnalysis::Send("WinScreenSkin", AnalyticsCatalogue::add_skin_progress);
 }
 
 silk::Sequence WinScreenSkin::ShowSkinProgress(float progressStep, bool isAddProgress) {
