@@ -17,8 +17,8 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
-#include "game/core/nrbf.h"
-#include "game/core/save_json.h"
+#include "game/core/save/nrbf.h"
+#include "game/core/save/save_json.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "tests/support/heap_counter.h"
 
 // Heap allocations are counted so the component step can show it makes none in steady state.

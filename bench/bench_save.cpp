@@ -22,9 +22,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
-#include "game/core/nrbf.h"
-#include "game/core/save_data.h"
-#include "game/core/save_system.h"
+#include "game/core/save/nrbf.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_system.h"
 
 // ---- the largest allocation made while tracking is on ----
 

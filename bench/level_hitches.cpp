@@ -21,7 +21,7 @@
 #include "engine/render/null_renderer.h"
 #include "game/core/boot_state.h"
 #include "game/core/levels_loader.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 using namespace silk;
 using Wall = std::chrono::steady_clock;

@@ -3,10 +3,10 @@
 // destruction), so whether a side still counts is checked again before every single call.
 
 #include "engine/core/game_object.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 
 namespace silk {
 

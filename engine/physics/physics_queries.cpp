@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 

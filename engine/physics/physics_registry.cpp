@@ -7,10 +7,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/collider.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/spring_joint.h"
+#include "engine/physics/components/rigidbody.h"
+#include "engine/physics/components/spring_joint.h"
 
 namespace silk {
 

@@ -5,9 +5,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/spring_joint.h"
+#include "engine/physics/components/collider.h"
+#include "engine/physics/components/rigidbody.h"
+#include "engine/physics/components/spring_joint.h"
 
 namespace silk {
 

@@ -89,7 +89,7 @@ public:
     bool isSleeping(BodyHandle body) const;
     void wakeUp(BodyHandle body);
     // Stops a dynamic body at once and lets it sleep until something touches, moves or wakes it
-    // (world_sleep.cpp). A kinematic body never sleeps.
+    // (bullet/physics_world_sleep.cpp). A kinematic body never sleeps.
     void sleep(BodyHandle body);
     uint64_t user(BodyHandle body) const;
     void setUser(BodyHandle body, uint64_t user);

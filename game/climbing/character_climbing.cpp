@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/ui/joystick.h"
 #include "game/climbing/config_climbing.h"
 #include "game/climbing/win_cut_scene_climbing.h"

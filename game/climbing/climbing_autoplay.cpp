@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/camera_component.h"
 #include "game/climbing/character_climbing.h"
 #include "game/climbing/character_hp_climbing.h"

@@ -1,7 +1,7 @@
 #include "game/core/app_init.h"
 
 #include "engine/core/world.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 
 SILK_COMPONENT(AppInit);
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/scene_loader.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/core/spider_skins.h"
 
 SILK_COMPONENT(GlobalConfig);

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/level_text.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 SILK_COMPONENT(LevelNumberView);
 

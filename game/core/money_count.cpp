@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 SILK_COMPONENT(MoneyCount);
 

@@ -10,7 +10,7 @@
 #include "game/core/global_config.h"
 #include "game/core/levels_loader.h"
 #include "game/core/position_follower.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/core/spider_skins.h"
 #include "game/debug/level_index_text.h"
 #include "game/debug/panel_notice.h"

@@ -5,9 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/settings.h"
-#include "game/core/first_copy.h"
+#include "game/core/save/first_copy.h"
 #include "game/core/levels_loader.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/debug/level_index_text.h"
 #include "game/debug/panel_notice.h"
 

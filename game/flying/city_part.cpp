@@ -1,7 +1,7 @@
 #include "game/flying/city_part.h"
 
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/collider.h"
 #include "game/flying/character_flying.h"
 #include "game/flying/city_movement.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/camera_component.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "game/core/autoplay.h"

@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/tween/tweens.h"
 #include "game/core/global_config.h"
 #include "game/flying/config_flying.h"

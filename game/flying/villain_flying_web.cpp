@@ -5,7 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components/line_renderer.h"
 #include "engine/tween/tweens.h"

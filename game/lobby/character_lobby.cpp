@@ -6,7 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/levels_loader.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/lobby/web_shooter_lobby.h"
 
 SILK_COMPONENT(CharacterLobby);

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/line_renderer.h"
 
 SILK_COMPONENT(WebShooterLobby);

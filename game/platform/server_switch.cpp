@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/http.h"
 #include "engine/platform/settings.h"
-#include "game/core/first_copy.h"
+#include "game/core/save/first_copy.h"
 
 SILK_COMPONENT(ServerSwitch);
 

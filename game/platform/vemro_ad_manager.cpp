@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/core/first_copy.h"
+#include "game/core/save/first_copy.h"
 
 SILK_COMPONENT(VemroAdManager);
 

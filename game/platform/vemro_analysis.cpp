@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/analytics.h"
-#include "game/core/first_copy.h"
+#include "game/core/save/first_copy.h"
 #include "game/platform/analytics_catalogue.h"
 
 SILK_COMPONENT(VemroAnalysis);

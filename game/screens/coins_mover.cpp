@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 SILK_COMPONENT(CoinsMover);
 

@@ -5,7 +5,7 @@
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/screens/autoplay_taps.h"
 #include "game/screens/buy_skin_button.h"
 #include "game/screens/page_swiper.h"

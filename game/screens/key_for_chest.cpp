@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/collider.h"
 #include "game/screens/collider_for_key.h"
 #include "game/screens/keys_count_panel.h"
 

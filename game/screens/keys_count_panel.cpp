@@ -5,8 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
-#include "game/core/save_data.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_system.h"
 
 SILK_COMPONENT(KeysCountPanel);
 

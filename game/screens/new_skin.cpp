@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/global_config.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
 #include "game/screens/new_skins_experience.h"

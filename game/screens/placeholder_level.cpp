@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/global_config.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
 #include "game/screens/chests_screen_references.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "game/core/global_config.h"
-#include "game/core/save_data.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/chests_screen.h"
 #include "game/screens/skin_slots.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/platform/rewarded_button.h"
 #include "game/screens/autoplay_taps.h"
 #include "game/screens/chests_screen.h"

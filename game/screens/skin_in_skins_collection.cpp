@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "game/core/global_config.h"
-#include "game/core/save_data.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_system.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/rewarded_button.h"
 #include "game/platform/vemro_analysis.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 
 namespace skin_slots {
 

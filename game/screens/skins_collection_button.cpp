@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/global_config.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/screens/skin_slots.h"
 
 SILK_COMPONENT(SkinsCollectionButton);

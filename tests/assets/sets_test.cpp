@@ -21,7 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/data/scene_loader.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/components/light.h"

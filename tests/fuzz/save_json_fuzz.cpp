@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "game/core/nrbf.h"
-#include "game/core/save_data.h"
-#include "game/core/save_json.h"
+#include "game/core/save/nrbf.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_json.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "engine/platform/data_folder.h"
-#include "game/core/save_data.h"
-#include "game/core/save_manager.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_data.h"
+#include "game/core/save/save_manager.h"
+#include "game/core/save/save_system.h"
 
 namespace gametest {
 

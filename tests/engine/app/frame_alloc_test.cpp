@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/components/camera_component.h"

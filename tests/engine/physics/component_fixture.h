@@ -13,15 +13,15 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/components/box_collider.h"
+#include "engine/physics/components/capsule_collider.h"
+#include "engine/physics/components/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
-#include "engine/physics/spring_joint.h"
+#include "engine/physics/components/mesh_collider.h"
+#include "engine/physics/components/rigidbody.h"
+#include "engine/physics/components/sphere_collider.h"
+#include "engine/physics/components/spring_joint.h"
 
 namespace silk::test {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "engine/render/components/camera_component.h"
 #include "game/climbing/rocket_climbing.h"
 #include "tests/game/climbing/climb_fixture.h"

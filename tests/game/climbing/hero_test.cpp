@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/quaternion.h"
-#include "engine/physics/sphere_collider.h"
+#include "engine/physics/components/sphere_collider.h"
 #include "engine/tween/tweens.h"
 #include "tests/game/climbing/climb_fixture.h"
 

@@ -3,7 +3,7 @@
 // with the webs already fired still counted.
 
 #include "engine/tween/tweens.h"
-#include "game/core/nrbf.h"
+#include "game/core/save/nrbf.h"
 #include "tests/game/climbing/climb_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/data/scene_loader.h"
 #include "game/core/levels_loader.h"
 #include "tests/game/core/core_fixture.h"
-#include "tests/game/core/save_test_bytes.h"
+#include "tests/game/core/save/save_test_bytes.h"
 
 namespace {
 

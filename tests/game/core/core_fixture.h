@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/platform/files.h"
-#include "game/core/nrbf.h"
-#include "game/core/save_system.h"
+#include "game/core/save/nrbf.h"
+#include "game/core/save/save_system.h"
 #include "tests/game/game_test.h"
 
 namespace coretest {

@@ -21,11 +21,11 @@
 #include "game/core/autoplay.h"
 #include "game/flying/ring_flying.h"
 #include "game/flying/win_cutscene.h"
-#include "game/webfighting/boss_hp_web_fighting.h"
-#include "game/webfighting/boss_web_fighting.h"
-#include "game/webfighting/config_web_fighting.h"
-#include "game/webfighting/destroyer.h"
-#include "game/webfighting/win_lose_manager_web_fighting.h"
+#include "game/webfighting/enemies/boss_hp_web_fighting.h"
+#include "game/webfighting/enemies/boss_web_fighting.h"
+#include "game/webfighting/flow/config_web_fighting.h"
+#include "game/webfighting/props/destroyer.h"
+#include "game/webfighting/flow/win_lose_manager_web_fighting.h"
 #include "tests/game/game_test.h"
 
 namespace {

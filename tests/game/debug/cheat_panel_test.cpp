@@ -1,7 +1,7 @@
 // The testers' cheat panel, from its template, driven as a tester drives it: fingers held on the
 // screen, taps on its buttons, an index typed into its field. Its level list is the tests' own.
 #include "game/core/levels_loader.h"
-#include "game/core/save_data.h"
+#include "game/core/save/save_data.h"
 #include "game/debug/vemro_cheater.h"
 #include "tests/game/debug/debug_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/core/element_entry.h"
 #include "game/core/global_config.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/core/spider_skins.h"
 #include "game/debug/debug_menu_button.h"
 #include "game/debug/debug_screen.h"

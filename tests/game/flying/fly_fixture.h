@@ -15,7 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/platform/analytics.h"
 #include "engine/render/components/line_renderer.h"
 #include "game/core/global_config.h"

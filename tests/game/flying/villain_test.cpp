@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/physics/box_collider.h"
+#include "engine/physics/components/box_collider.h"
 #include "game/flying/villain_flying_web.h"
 #include "tests/game/flying/fly_fixture.h"
 #include "tests/support/expect_near.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/time.h"
 #include "engine/render/components/particle_system.h"
-#include "game/core/nrbf.h"
-#include "game/core/save_data.h"
+#include "game/core/save/nrbf.h"
+#include "game/core/save/save_data.h"
 #include "tests/game/flying/fly_fixture.h"
 
 namespace flytest {

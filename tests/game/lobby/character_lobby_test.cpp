@@ -1,7 +1,7 @@
 // The lobby hero: the first tap starts the jump and lets the level in half a second later, later taps
 // change nothing; the overlay grows whether or not the level is ready; the keys hint.
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/levels_loader.h"

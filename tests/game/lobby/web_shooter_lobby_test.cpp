@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/line_renderer.h"
 #include "game/lobby/web_shooter_lobby.h"
 #include "tests/game/lobby/lobby_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/chests_screen.h"
 #include "game/screens/rewarded_chest.h"
 #include "tests/game/screens/screens_fixture.h"

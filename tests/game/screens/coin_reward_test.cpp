@@ -4,7 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/ad_ready_indicator.h"
 #include "game/screens/coins_mover.h"
 #include "game/screens/pointer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/text.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/page_swiper.h"
 #include "game/screens/skins_collection.h"
 #include "tests/game/screens/screens_fixture.h"

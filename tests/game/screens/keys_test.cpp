@@ -2,9 +2,9 @@
 // slides the panel in and out and saves at once; a key beyond the three slots is lost.
 
 #include "engine/physics/physics_system.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/ui/image.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/keys_count_panel.h"
 #include "tests/game/game_test.h"
 

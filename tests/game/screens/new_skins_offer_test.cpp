@@ -3,7 +3,7 @@
 // level and completed on the skin progress screen after the win.
 
 #include "engine/ui/text.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/screens/new_skins_experience.h"
 #include "game/screens/page_swiper.h"
 #include "tests/game/screens/screens_fixture.h"

@@ -13,7 +13,7 @@
 #include "engine/platform/analytics.h"
 #include "game/core/boot_state.h"
 #include "game/core/global_config.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/core/spider_skins.h"
 #include "game/lobby/start_loading_screen.h"
 #include "game/screens/ad_ready_indicator.h"

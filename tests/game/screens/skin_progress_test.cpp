@@ -5,7 +5,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/save_system.h"
+#include "game/core/save/save_system.h"
 #include "game/core/spider_skins.h"
 #include "game/screens/win_screen_skin.h"
 #include "tests/game/screens/screens_fixture.h"

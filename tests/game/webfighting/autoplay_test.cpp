@@ -8,7 +8,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
 #include "game/core/autoplay.h"
-#include "game/webfighting/enemies_tips_manager.h"
+#include "game/webfighting/interface/enemies_tips_manager.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -4,14 +4,14 @@
 // and breaks free again, and a resumed level puts it back where it started with its health as it was.
 
 #include "engine/anim/animator.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/ui/slider.h"
-#include "game/webfighting/boss_hp_web_fighting.h"
-#include "game/webfighting/boss_web_fighting.h"
-#include "game/webfighting/box.h"
-#include "game/webfighting/enemies_tips_manager.h"
-#include "game/webfighting/tip_boss.h"
-#include "game/webfighting/web_catch.h"
+#include "game/webfighting/enemies/boss_hp_web_fighting.h"
+#include "game/webfighting/enemies/boss_web_fighting.h"
+#include "game/webfighting/props/box.h"
+#include "game/webfighting/interface/enemies_tips_manager.h"
+#include "game/webfighting/interface/tip_boss.h"
+#include "game/webfighting/webs/web_catch.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/element_entry.h"
-#include "game/core/save_data.h"
-#include "game/webfighting/elemental_web_element.h"
-#include "game/webfighting/elemental_web_list.h"
-#include "game/webfighting/new_skill.h"
-#include "game/webfighting/web_element_tutor.h"
+#include "game/core/save/save_data.h"
+#include "game/webfighting/interface/elemental_web_element.h"
+#include "game/webfighting/interface/elemental_web_list.h"
+#include "game/webfighting/interface/new_skill.h"
+#include "game/webfighting/interface/web_element_tutor.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // ignore the hits that do not match it, the timing of the elemental deaths, and when a fallen enemy is
 // put to rest.
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/ui/image.h"
-#include "game/webfighting/elemental_webs_settings.h"
-#include "game/webfighting/enemy_pistol.h"
+#include "game/webfighting/webs/elemental_webs_settings.h"
+#include "game/webfighting/enemies/enemy_pistol.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // its timing, reports and screens, the loss and its guard against a second fatal hit, the retry, and
 // the enemy speed that follows the player's results.
 
-#include "engine/physics/rigidbody.h"
-#include "game/core/nrbf.h"
+#include "engine/physics/components/rigidbody.h"
+#include "game/core/save/nrbf.h"
 #include "game/screens/keys_count_panel.h"
-#include "game/webfighting/jump_crosshair.h"
+#include "game/webfighting/flow/jump_crosshair.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

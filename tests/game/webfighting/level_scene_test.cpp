@@ -6,7 +6,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
-#include "game/webfighting/web_shooter.h"
+#include "game/webfighting/webs/web_shooter.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/save_data.h"
-#include "game/webfighting/web_shooter.h"
+#include "game/core/save/save_data.h"
+#include "game/webfighting/webs/web_shooter.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // camera that keeps its place behind the hero.
 
 #include "engine/ui/slider.h"
-#include "game/webfighting/camera_web_fighting.h"
-#include "game/webfighting/web_fighting_progress_slider.h"
+#include "game/webfighting/hero/camera_web_fighting.h"
+#include "game/webfighting/interface/web_fighting_progress_slider.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

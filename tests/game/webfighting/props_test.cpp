@@ -3,13 +3,13 @@
 // sets off the crates around it; an elemental web's second end breaks a crate; coins burst out and
 // spin on the ground; effects remove themselves.
 
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "game/webfighting/box.h"
-#include "game/webfighting/coin.h"
-#include "game/webfighting/destroyer.h"
-#include "game/webfighting/prop.h"
-#include "game/webfighting/props_coins.h"
+#include "engine/physics/components/collider.h"
+#include "engine/physics/components/rigidbody.h"
+#include "game/webfighting/props/box.h"
+#include "game/webfighting/props/coin.h"
+#include "game/webfighting/props/destroyer.h"
+#include "game/webfighting/props/prop.h"
+#include "game/webfighting/props/props_coins.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/line_renderer.h"
 #include "engine/render/components/particle_system.h"
-#include "game/webfighting/web_shooter.h"
+#include "game/webfighting/webs/web_shooter.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

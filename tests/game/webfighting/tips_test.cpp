@@ -3,7 +3,7 @@
 
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
-#include "game/webfighting/enemies_tips_manager.h"
+#include "game/webfighting/interface/enemies_tips_manager.h"
 #include "game/screens/start_screen.h"
 #include "tests/game/webfighting/fight_fixture.h"
 

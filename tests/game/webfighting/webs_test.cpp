@@ -3,12 +3,12 @@
 // ordinary things vanishes after two seconds, an elemental web kills with its element, and an end
 // that hits nothing gives the hero his web back.
 
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/spring_joint.h"
+#include "engine/physics/components/collider.h"
+#include "engine/physics/components/rigidbody.h"
+#include "engine/physics/components/spring_joint.h"
 #include "engine/render/components/sprite_renderer.h"
-#include "game/webfighting/elemental_webs_settings.h"
-#include "game/webfighting/web_shooter.h"
+#include "game/webfighting/webs/elemental_webs_settings.h"
+#include "game/webfighting/webs/web_shooter.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {

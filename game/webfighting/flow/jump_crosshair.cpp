@@ -1,0 +1,3 @@
+#include "game/webfighting/flow/jump_crosshair.h"
+
+SILK_COMPONENT(JumpCrosshair);

@@ -1,0 +1,3 @@
+#include "game/webfighting/flow/start_character_position.h"
+
+SILK_COMPONENT(StartCharacterPosition);

@@ -1,0 +1,3 @@
+#include "game/webfighting/hero/web_shooting_character_center.h"
+
+SILK_COMPONENT(WebShootingCharacterCenter);

@@ -1,3 +1,0 @@
-#include "game/webfighting/jump_crosshair.h"
-
-SILK_COMPONENT(JumpCrosshair);
