@@ -54,7 +54,4 @@ struct TextLayout {
 void layoutText(Font& font, const SpriteSheet* sprites, std::string_view text, const TextStyle& style, Rect rect,
                 TextLayout& out);
 
-// Next code point of UTF-8 text at `i` (advanced past it); malformed bytes read as U+FFFD.
-char32_t decodeUtf8(std::string_view text, size_t& i);
-
 }  // namespace silk

@@ -1,6 +1,6 @@
 #include "engine/ui/text_edit.h"
 
-#include "engine/render/text_layout.h"
+#include "engine/core/utf8.h"
 
 namespace silk::ui {
 
@@ -29,24 +29,6 @@ size_t nextCharacter(std::string_view s, size_t at) {
     ++at;
     while (at < s.size() && continuation(static_cast<unsigned char>(s[at]))) ++at;
     return at;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool accepts(ContentType type, std::string_view text, size_t at, char32_t c) {

@@ -16,7 +16,6 @@ size_t characterCount(std::string_view utf8);
 // The byte offset of the character before / after `at` (clamped to the text).
 size_t previousCharacter(std::string_view utf8, size_t at);
 size_t nextCharacter(std::string_view utf8, size_t at);
-void appendUtf8(std::string& out, char32_t c);
 
 // Whether `c` may go in at byte `at` of `text` under `type` ("-" only first, one "." in decimals).
 bool accepts(ContentType type, std::string_view text, size_t at, char32_t c);

@@ -15,7 +15,8 @@
 #include "game/climbing/config_climbing.h"
 #include "game/climbing/enemies_container_movement.h"
 #include "game/climbing/enemy_climbing.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "game/core/save/save_data.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
@@ -31,9 +32,9 @@ void show(const silk::Ref<silk::GameObject>& object, bool shown) {
 }
 
 long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = nrbf::kTicksPerSecond * 86400;
+    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
     const std::int64_t elapsed =
-        nrbf::dateTimeTicks(nrbf::dateTimeNowLocal()) - nrbf::dateTimeTicks(SaveData::globalFirstLaunchDate);
+        dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
     return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 

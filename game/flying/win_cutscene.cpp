@@ -8,7 +8,8 @@
 #include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/particle_system.h"
 #include "engine/tween/tweens.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "game/core/save/save_data.h"
 #include "game/flying/character_flying.h"
 #include "game/flying/villain_flying_hoverboard.h"
@@ -26,8 +27,8 @@ void show(const silk::Ref<silk::GameObject>& object, bool shown) {
 }
 
 long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = nrbf::kTicksPerSecond * 86400;
-    const std::int64_t elapsed = nrbf::dateTimeTicks(nrbf::dateTimeNowLocal()) - nrbf::dateTimeTicks(SaveData::globalFirstLaunchDate);
+    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
+    const std::int64_t elapsed = dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
     return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/utf8.h"
 #include "game/core/save/nrbf.h"
+
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_json.h"
 #include "tests/fuzz/fuzz_seeds.h"
@@ -46,7 +48,7 @@ void writeSeeds(const std::string& dir) {
 
 // What a record reads back as through the writer: the scene name is written as valid UTF-8.
 std::string expected(SaveData record) {
-    record.lastSceneName = nrbf::validUtf8(record.lastSceneName);
+    record.lastSceneName = silk::validUtf8(record.lastSceneName);
     return saveDataToJson(record);
 }
 

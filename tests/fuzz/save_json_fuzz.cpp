@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/utf8.h"
 #include "game/core/save/nrbf.h"
+
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_json.h"
 #include "tests/fuzz/fuzz_seeds.h"
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     SaveData valid = *record;
-    valid.lastSceneName = nrbf::validUtf8(valid.lastSceneName);
+    valid.lastSceneName = silk::validUtf8(valid.lastSceneName);
     nrbf::ReadResult read = nrbf::readSaveData(nrbf::writeSaveData(*record));
     fuzz::require(read.ok(), "a save written by savetool does not load: " + read.error);
     fuzz::require(saveDataToJson(*read.record) == saveDataToJson(valid), "a save written by savetool reads differently");

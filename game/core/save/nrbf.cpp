@@ -2,14 +2,15 @@
 
 #include <array>
 #include <bit>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/core/utf8.h"
+#include "game/core/save/dotnet_time.h"
 
 namespace nrbf {
 namespace {
@@ -118,32 +119,6 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-// The length of the valid UTF-8 sequence at the start of s (shortest form, no surrogates, at most
-// U+10FFFF), or 0 when there is none.
-std::size_t utf8SequenceAt(std::string_view s) {
-    auto c = static_cast<unsigned char>(s[0]);
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || s.size() <= static_cast<std::size_t>(extra)) return 0;
-    std::uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        auto next = static_cast<unsigned char>(s[k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return static_cast<std::size_t>(extra) + 1;
-}
-
-bool isUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8SequenceAt(s.substr(i));
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 class In {
 public:
     explicit In(std::string_view data) : data_(data) {}
@@ -212,7 +187,7 @@ public:
     std::string_view utf8(std::string_view what) {
         std::size_t at = pos_;
         std::string_view s = text(what);
-        if (!isUtf8(s)) fail(at, std::string(what) + " is not valid UTF-8");
+        if (!silk::isUtf8(s)) fail(at, std::string(what) + " is not valid UTF-8");
         return s;
     }
 
@@ -352,8 +327,8 @@ private:
                     using T = std::remove_reference_t<decltype(record_.*f.member)>;
                     if constexpr (std::is_same_v<T, std::int64_t>) {
                         const std::int64_t date = in_.raw<std::int64_t>(name);
-                        if (dateTimeTicks(date) > kMaxTicks)
-                            in_.fail(at, std::string(name) + " holds " + std::to_string(dateTimeTicks(date)) +
+                        if (dotnet::dateTimeTicks(date) > dotnet::kMaxTicks)
+                            in_.fail(at, std::string(name) + " holds " + std::to_string(dotnet::dateTimeTicks(date)) +
                                              " ticks, past the last valid date-time");
                         record_.*f.member = date;
                     } else if constexpr (std::is_arithmetic_v<T>) {
@@ -497,23 +472,6 @@ private:
 
 }  // namespace
 
-std::string validUtf8(std::string_view s) {
-    if (isUtf8(s)) return std::string(s);
-    std::string out;
-    out.reserve(s.size() + 8);
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8SequenceAt(s.substr(i));
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";  // U+FFFD, as .NET writes for text it cannot encode
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
 std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
     Out out;
     out.bytes.reserve(512 + r.lastSceneName.size() + libraryName.size() + 4 * r.skinsProgress.size() +
@@ -526,7 +484,7 @@ std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
 
     out.u8(kLibrary);
     out.i32(kLibraryId);
-    out.text(validUtf8(libraryName));
+    out.text(silk::validUtf8(libraryName));
 
     out.u8(kClassWithMembersAndTypes);
     out.i32(kRootId);
@@ -549,7 +507,7 @@ std::string writeSaveData(const SaveData& r, std::string_view libraryName) {
             out.u8(kObjectString);
             out.i32(id++);
             // The reader refuses text that is not UTF-8, so such bytes must never reach the file.
-            out.text(validUtf8(value));
+            out.text(silk::validUtf8(value));
         } else {
             out.u8(kMemberReference);
             out.i32(id++);
@@ -593,53 +551,6 @@ ReadResult readSaveData(std::string_view bytes) {
         result.error = "out of memory while reading";
         return result;
     }
-}
-
-std::int64_t dateTimeTicks(std::int64_t raw) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(raw) & kTicksMask); }
-
-std::int64_t dateTimeFromUnix(std::int64_t unixTicks, std::int64_t utcOffsetSeconds, DateKind kind) {
-    std::int64_t ticks = kUnixEpochTicks + unixTicks + utcOffsetSeconds * kTicksPerSecond;
-    if (ticks < 0) ticks = 0;
-    if (ticks > kMaxTicks) ticks = kMaxTicks;
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) | (static_cast<std::uint64_t>(kind) << 62));
-}
-
-std::int64_t dateTimeNowLocal() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::int64_t unixTicks = duration_cast<duration<std::int64_t, std::ratio<1, kTicksPerSecond>>>(
-                                       now.time_since_epoch())
-                                       .count();
-    std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    std::int64_t offset = localtime_r(&seconds, &local) ? local.tm_gmtoff : 0;
-    return dateTimeFromUnix(unixTicks, offset, DateKind::Local);
-}
-
-std::string dateTimeText(std::int64_t raw) {
-    const std::int64_t ticks = dateTimeTicks(raw);
-    if (ticks > kMaxTicks) return "invalid";
-    constexpr std::int64_t kTicksPerDay = 86'400 * kTicksPerSecond;
-    // Days since 0001-01-01 to a civil date (proleptic Gregorian), by eras of 400 years.
-    std::int64_t z = ticks / kTicksPerDay + 306;  // shift to 0000-03-01
-    const std::int64_t era = z / 146'097;
-    const std::int64_t doe = z - era * 146'097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    std::int64_t inDay = ticks % kTicksPerDay;
-    const std::int64_t fraction = inDay % kTicksPerSecond;
-    inDay /= kTicksPerSecond;
-    char text[128];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%07lld%s",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-                  static_cast<long long>(inDay % 60), static_cast<long long>(fraction),
-                  (static_cast<std::uint64_t>(raw) >> 62) == static_cast<std::uint64_t>(DateKind::Utc) ? "Z" : "");
-    return text;
 }
 
 }  // namespace nrbf

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
 
 // Defined empty, then given the first-launch values below, after every one of them exists.
 int SaveData::globalMoneyCount;
@@ -28,7 +28,7 @@ SaveData SaveData::FirstLaunch() {
     std::vector<float> progress(kSkinSlots, 0.0f);
     progress[0] = 10.0f;  // the default skin is owned from the start
     return SaveData(0, " ", 1, 0, std::move(progress), std::vector<int>(kSkinSlots, 0), 0,
-                    std::vector<bool>(kWebElementSlots, false), 0.0f, 0, nrbf::dateTimeNowLocal());
+                    std::vector<bool>(kWebElementSlots, false), 0.0f, 0, dotnet::dateTimeNowLocal());
 }
 
 void SaveData::ResetGlobals() {

@@ -11,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json.h"
-#include "game/core/save/nrbf.h"
+#include "engine/core/utf8.h"
+#include "game/core/save/dotnet_time.h"
 
 namespace {
 
@@ -117,12 +118,12 @@ std::string saveDataToJson(const SaveData& r) {
         const auto& value = r.*f.member;
         using T = std::remove_cvref_t<decltype(value)>;
         if constexpr (std::is_same_v<T, std::string>) {
-            add(m.name, quotedJson(nrbf::validUtf8(value)));
+            add(m.name, quotedJson(silk::validUtf8(value)));
         } else if constexpr (std::is_same_v<T, float>) {
             add(m.name, floatJsonText(value));
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
             add(m.name, number(value));
-            add(std::string(m.name) + kDateTextSuffix, quotedJson(nrbf::dateTimeText(value)));
+            add(std::string(m.name) + kDateTextSuffix, quotedJson(dotnet::dateTimeText(value)));
         } else if constexpr (std::is_same_v<T, std::vector<float>>) {
             add(m.name, list(value, floatJsonText));
         } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
@@ -177,7 +178,7 @@ std::optional<SaveData> saveDataFromJson(std::string_view text, std::string* err
                     (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
                     throw Bad{name + " must be a signed 64-bit integer"};
                 value = v.get<std::int64_t>();
-                if (nrbf::dateTimeTicks(value) > nrbf::kMaxTicks) throw Bad{name + " is past the last valid date-time"};
+                if (dotnet::dateTimeTicks(value) > dotnet::kMaxTicks) throw Bad{name + " is past the last valid date-time"};
             } else if constexpr (std::is_same_v<T, std::vector<float>>) {
                 value = arrayOf<float>(v, name, floatOf);
             } else if constexpr (std::is_same_v<T, std::vector<int>>) {

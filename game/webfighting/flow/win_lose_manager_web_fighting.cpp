@@ -3,7 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/global_config.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "game/core/save/save_data.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
@@ -22,8 +23,8 @@ void show(const silk::Ref<silk::GameObject>& object, bool shown) {
 }
 
 long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = nrbf::kTicksPerSecond * 86400;
-    const std::int64_t elapsed = nrbf::dateTimeTicks(nrbf::dateTimeNowLocal()) - nrbf::dateTimeTicks(SaveData::globalFirstLaunchDate);
+    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
+    const std::int64_t elapsed = dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
     return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 

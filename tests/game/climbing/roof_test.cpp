@@ -3,7 +3,8 @@
 // with the webs already fired still counted.
 
 #include "engine/tween/tweens.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "tests/game/climbing/climb_fixture.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(Roof, AWinWithThreeKeysWaitingOpensTheChestsFirst) {
 }
 
 TEST_F(Roof, TheDayOfTheFirstLaunchNamesTheCompletionLine) {
-    constexpr std::int64_t kHour = nrbf::kTicksPerSecond * 3600;
+    constexpr std::int64_t kHour = dotnet::kTicksPerSecond * 3600;
     const struct {
         std::int64_t ago;
         const char* line;
@@ -123,7 +124,7 @@ TEST_F(Roof, TheDayOfTheFirstLaunchNamesTheCompletionLine) {
                  {3 * 24 * kHour, "[GA EVENT] - level_complete_3_day3", "[GA EVENT] - level_complete_3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        SaveData::globalFirstLaunchDate = nrbf::dateTimeNowLocal() - c.ago;
+        SaveData::globalFirstLaunchDate = dotnet::dateTimeNowLocal() - c.ago;
         reachTheRoof();
         for (int i = 0; i < 4; ++i) web();
         runFor(*world, 2.5);

@@ -4,7 +4,8 @@
 
 #include "engine/core/time.h"
 #include "engine/render/components/particle_system.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "game/core/save/save_data.h"
 #include "tests/game/flying/fly_fixture.h"
 
@@ -26,8 +27,8 @@ protected:
     }
     static void firstLaunchAgo(std::int64_t seconds) {
         SaveData::globalFirstLaunchDate =
-            static_cast<std::int64_t>((nrbf::dateTimeTicks(nrbf::dateTimeNowLocal()) - seconds * nrbf::kTicksPerSecond) |
-                                      (static_cast<std::uint64_t>(nrbf::DateKind::Local) << 62));
+            static_cast<std::int64_t>((dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - seconds * dotnet::kTicksPerSecond) |
+                                      (static_cast<std::uint64_t>(dotnet::DateKind::Local) << 62));
     }
 };
 

@@ -3,7 +3,8 @@
 // the enemy speed that follows the player's results.
 
 #include "engine/physics/components/rigidbody.h"
-#include "game/core/save/nrbf.h"
+#include "game/core/save/dotnet_time.h"
+
 #include "game/screens/keys_count_panel.h"
 #include "game/webfighting/flow/jump_crosshair.h"
 #include "tests/game/webfighting/fight_fixture.h"
@@ -140,12 +141,12 @@ TEST_F(FightTest, CompletionLineCountsWholeDaysSinceTheFirstLaunch) {
         double days;
         const char* line;
     };
-    const std::int64_t day = nrbf::kTicksPerSecond * 86400;
+    const std::int64_t day = dotnet::kTicksPerSecond * 86400;
     for (Case c : {Case{2.0 + 23.0 / 24, "[GA EVENT] - level_complete_1"}, Case{3.0, "[GA EVENT] - level_complete_1_day3"}}) {
         SCOPED_TRACE(c.days);
         restart();
         // A little more than asked, so the seconds the test itself takes cannot tip it over.
-        SaveData::globalFirstLaunchDate = nrbf::dateTimeNowLocal() - static_cast<std::int64_t>(c.days * day) - nrbf::kTicksPerSecond;
+        SaveData::globalFirstLaunchDate = dotnet::dateTimeNowLocal() - static_cast<std::int64_t>(c.days * day) - dotnet::kTicksPerSecond;
         LevelPlan plan;
         plan.points = {PointPlan{}};
         open(plan);

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/save/dotnet_time.h"
 #include "game/core/save/nrbf.h"
+
 #include "game/core/save/save_json.h"
 #include "tests/game/core/save/save_test_bytes.h"
 
@@ -47,7 +49,7 @@ TEST(SaveJson, DumpIsOneObjectWithTheMemberNamesInOrder) {
                                               "elementsForRvOpened", "enemiesDopSpeed", "keysForChestsCount",
                                               "firstLaunchDate", "firstLaunchDateText"}));
     EXPECT_EQ(j["firstLaunchDate"].get<std::int64_t>(), static_cast<std::int64_t>(0x8DC5A1234567890Full));
-    EXPECT_EQ(j["firstLaunchDateText"], nrbf::dateTimeText(static_cast<std::int64_t>(0x8DC5A1234567890Full)));
+    EXPECT_EQ(j["firstLaunchDateText"], dotnet::dateTimeText(static_cast<std::int64_t>(0x8DC5A1234567890Full)));
     EXPECT_EQ(j["skinsProgress"][2], "0x7FA00001");
 }
 
@@ -103,7 +105,7 @@ TEST(SaveJson, RefusesAnythingButTheRecordShape) {
         {"array as object", [](nlohmann::json& j) { j["skinsProgress"] = nlohmann::json::object(); },
          "skinsProgress must be an array"},
         {"scene name as number", [](nlohmann::json& j) { j["lastSceneName"] = 3; }, "lastSceneName must be a string"},
-        {"date past year 9999", [](nlohmann::json& j) { j["firstLaunchDate"] = nrbf::kMaxTicks + 1; },
+        {"date past year 9999", [](nlohmann::json& j) { j["firstLaunchDate"] = dotnet::kMaxTicks + 1; },
          "past the last valid"},
         {"date as text only", [](nlohmann::json& j) { j.erase("firstLaunchDate"); }, "missing \"firstLaunchDate\""},
     };

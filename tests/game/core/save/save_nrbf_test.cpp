@@ -10,7 +10,10 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/utf8.h"
+#include "game/core/save/dotnet_time.h"
 #include "game/core/save/nrbf.h"
+
 #include "tests/game/core/save/save_test_bytes.h"
 
 namespace {
@@ -20,11 +23,11 @@ using savetest::expectSameRecord;
 using savetest::hexFixture;
 
 // Unix seconds of a UTC wall-clock time, to state fixture dates independently of the code under test.
-std::int64_t dotNetDate(std::int64_t unixSeconds, std::int64_t extraTicks, nrbf::DateKind kind) {
-    return nrbf::dateTimeFromUnix(unixSeconds * nrbf::kTicksPerSecond + extraTicks, 0, kind);
+std::int64_t dotNetDate(std::int64_t unixSeconds, std::int64_t extraTicks, dotnet::DateKind kind) {
+    return dotnet::dateTimeFromUnix(unixSeconds * dotnet::kTicksPerSecond + extraTicks, 0, kind);
 }
 
-const std::int64_t kFixtureLaunch = dotNetDate(1714566615, 1234567, nrbf::DateKind::Local);  // 2024-05-01 12:30:15
+const std::int64_t kFixtureLaunch = dotNetDate(1714566615, 1234567, dotnet::DateKind::Local);  // 2024-05-01 12:30:15
 
 SaveData initialRecord(std::string scene = " ") {
     std::vector<float> progress(13, 0.0f);
@@ -58,11 +61,11 @@ std::vector<DotNetCase> dotNetCases() {
                   {0, 1, -1, 10, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 7, 8, 9, 10, 11,
                    12, 13},
                   12, {true, false, true, true, false, true}, 0.35f, 2,
-                  dotNetDate(1704067199, 0, nrbf::DateKind::Utc)),
+                  dotNetDate(1704067199, 0, dotnet::DateKind::Utc)),
          true},
         {"dotnet_lengths.hex",
          SaveData(500, "Climbing_3", 42, 1, {10.0f, 0.25f}, {}, 1, std::vector<bool>(20, false), 1.25f, 0,
-                  dotNetDate(1582934400, 0, nrbf::DateKind::Unspecified)),
+                  dotNetDate(1582934400, 0, dotnet::DateKind::Unspecified)),
          true},
     };
 }
@@ -82,20 +85,20 @@ TEST(SaveFileFormat, ReadsWhatTheDotNetSerializerWrites) {
 }
 
 TEST(SaveFileFormat, DateTimeTextAndKinds) {
-    EXPECT_EQ(nrbf::dateTimeText(kFixtureLaunch), "2024-05-01T12:30:15.1234567");
-    EXPECT_EQ(nrbf::dateTimeText(dotNetDate(1704067199, 0, nrbf::DateKind::Utc)), "2023-12-31T23:59:59.0000000Z");
-    EXPECT_EQ(nrbf::dateTimeText(dotNetDate(1582934400, 0, nrbf::DateKind::Unspecified)),
+    EXPECT_EQ(dotnet::dateTimeText(kFixtureLaunch), "2024-05-01T12:30:15.1234567");
+    EXPECT_EQ(dotnet::dateTimeText(dotNetDate(1704067199, 0, dotnet::DateKind::Utc)), "2023-12-31T23:59:59.0000000Z");
+    EXPECT_EQ(dotnet::dateTimeText(dotNetDate(1582934400, 0, dotnet::DateKind::Unspecified)),
               "2020-02-29T00:00:00.0000000");
-    EXPECT_EQ(nrbf::dateTimeText(0), "0001-01-01T00:00:00.0000000");
-    EXPECT_EQ(nrbf::dateTimeText(nrbf::kMaxTicks), "9999-12-31T23:59:59.9999999");
-    EXPECT_EQ(nrbf::dateTimeText(nrbf::kMaxTicks + 1), "invalid");
+    EXPECT_EQ(dotnet::dateTimeText(0), "0001-01-01T00:00:00.0000000");
+    EXPECT_EQ(dotnet::dateTimeText(dotnet::kMaxTicks), "9999-12-31T23:59:59.9999999");
+    EXPECT_EQ(dotnet::dateTimeText(dotnet::kMaxTicks + 1), "invalid");
     // The kind sits in the top two bits; Local makes the raw value negative.
     EXPECT_EQ(static_cast<std::uint64_t>(kFixtureLaunch) >> 62, 2u);
     EXPECT_LT(kFixtureLaunch, 0);
-    EXPECT_EQ(nrbf::dateTimeTicks(kFixtureLaunch), 638501634151234567);
+    EXPECT_EQ(dotnet::dateTimeTicks(kFixtureLaunch), 638501634151234567);
     // A local date is the UTC instant moved by the zone offset.
-    EXPECT_EQ(nrbf::dateTimeTicks(nrbf::dateTimeFromUnix(0, 8 * 3600, nrbf::DateKind::Local)),
-              nrbf::kUnixEpochTicks + 8 * 3600 * nrbf::kTicksPerSecond);
+    EXPECT_EQ(dotnet::dateTimeTicks(dotnet::dateTimeFromUnix(0, 8 * 3600, dotnet::DateKind::Local)),
+              dotnet::kUnixEpochTicks + 8 * 3600 * dotnet::kTicksPerSecond);
 }
 
 // ---- the layouts the .NET writer can produce, and hostile ones, built field by field ----
@@ -134,7 +137,7 @@ struct Layout {
     std::string trailing;
 
     SaveData values = SaveData(7, "Lobby", 3, 1, {10.0f, 0.5f, 0.0f}, {0, 2, 4}, 2, {true, false}, 0.5f, 1,
-                               dotNetDate(1714566615, 0, nrbf::DateKind::Local));
+                               dotNetDate(1714566615, 0, dotnet::DateKind::Local));
 };
 
 std::string build(const Layout& l) {
@@ -223,7 +226,7 @@ TEST(SaveFileFormat, WriterNeverWritesTextItsReaderRefuses) {
         nrbf::ReadResult read = nrbf::readSaveData(nrbf::writeSaveData(record));
         ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(read.record->lastSceneName, c.read);
-        EXPECT_EQ(nrbf::validUtf8(c.written), c.read);
+        EXPECT_EQ(silk::validUtf8(c.written), c.read);
     }
 }
 
@@ -347,7 +350,7 @@ TEST(SaveFileFormat, RefusesHostileFilesWithTheReason) {
          "class with id (record type 1) is not part of a save file"},
         {"a method call record", [](Layout& l) { l.beforeEnd = Bytes().u8(21).data; }, "record type 21"},
         {"Boolean byte 2", [](Layout& l) { l.firstBoolByte = 2; }, "Boolean element 0 is 2"},
-        {"date past year 9999", [](Layout& l) { l.values.firstLaunchDate = nrbf::kMaxTicks + 1; }, "past the last valid"},
+        {"date past year 9999", [](Layout& l) { l.values.firstLaunchDate = dotnet::kMaxTicks + 1; }, "past the last valid"},
         {"no message end", [](Layout& l) { l.messageEnd = false; }, "truncated"},
         {"bytes after the end", [](Layout& l) { l.trailing = "\x0B"; }, "1 bytes after the end"},
         {"a second record after the end", [](Layout& l) { l.trailing = std::string(1 << 20, '\0'); },

@@ -17,7 +17,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "game/core/save/dotnet_time.h"
 #include "game/core/save/nrbf.h"
+
 #include "game/core/save/save_system.h"
 #include "tests/game/core/save/save_test_bytes.h"
 
@@ -82,9 +84,9 @@ protected:
 };
 
 TEST_F(SaveSystemTest, StartsWithTheFirstLaunchState) {
-    const std::int64_t before = nrbf::dateTimeNowLocal();
+    const std::int64_t before = dotnet::dateTimeNowLocal();
     SaveData::ResetGlobals();
-    const std::int64_t after = nrbf::dateTimeNowLocal();
+    const std::int64_t after = dotnet::dateTimeNowLocal();
     EXPECT_EQ(SaveData::globalMoneyCount, 0);
     EXPECT_EQ(SaveData::globalLastSceneName, " ");
     EXPECT_EQ(SaveData::globalLevelNumber, 1);
@@ -100,8 +102,8 @@ TEST_F(SaveSystemTest, StartsWithTheFirstLaunchState) {
     EXPECT_EQ(SaveData::globalLastSelectedSpidermaterial, 999);
     // Local kind, and taken now.
     EXPECT_EQ(static_cast<std::uint64_t>(SaveData::globalFirstLaunchDate) >> 62, 2u);
-    EXPECT_GE(nrbf::dateTimeTicks(SaveData::globalFirstLaunchDate), nrbf::dateTimeTicks(before));
-    EXPECT_LE(nrbf::dateTimeTicks(SaveData::globalFirstLaunchDate), nrbf::dateTimeTicks(after));
+    EXPECT_GE(dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate), dotnet::dateTimeTicks(before));
+    EXPECT_LE(dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate), dotnet::dateTimeTicks(after));
 }
 
 TEST_F(SaveSystemTest, FirstLaunchWritesTheInitialStateAndKeepsIt) {
