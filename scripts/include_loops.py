@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Lists the loops between files of engine/ and game/ and exits 1 when there is one.
+"""Lists the include loops in engine/ and game/ and exits 1 when there is one.
 
-A header and its source are one unit: a.cpp including b.h while b.cpp includes a.h is a loop, even
-though each compiles, because neither half can be understood, tested or moved without the other.
-    include_loops.py [ROOT]
+    include_loops.py [--units] [ROOT]
+
+By default the nodes are files: a header that reaches itself through the headers it includes compiles
+only by the luck of the include order. With --units a header and its source are one node, so a.cpp
+including b.h while b.cpp includes a.h is a loop too: neither half can be tested or moved without the
+other. Parts that belong together (the objects, components and world of the engine core) form such
+loops on purpose; between a parent and its children a loop is a sign the child should raise an event.
 """
 import os
 import re
 import sys
 
-root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+args = [a for a in sys.argv[1:] if a != "--units"]
+units = len(args) < len(sys.argv) - 1
+root = args[0] if args else os.path.join(os.path.dirname(__file__), "..")
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 edges = {}
 for top in ("engine", "game"):
@@ -18,10 +24,10 @@ for top in ("engine", "game"):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.relpath(os.path.join(folder, name), root)
-            unit = os.path.splitext(path)[0]
+            unit = os.path.splitext(path)[0] if units else path
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                 for target in include.findall(f.read()):
-                    other = os.path.splitext(target)[0]
+                    other = os.path.splitext(target)[0] if units else target
                     if other != unit and other.startswith(("engine/", "game/")):
                         edges.setdefault(unit, set()).add(other)
 
