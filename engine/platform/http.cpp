@@ -102,13 +102,28 @@ namespace {
 
 Response perform(httplib::Client& client, const std::string& target) {
     Response out;
-    httplib::Result result = client.Get(target);
+    // The body is taken piece by piece so that a server that never stops talking is cut off at the cap
+    // instead of filling the phone's memory.
+    bool tooLong = false;
+    httplib::Result result = client.Get(target, [&](const char* data, std::size_t length) {
+        if (out.body.size() + length > kMaxBodyBytes) {
+            tooLong = true;
+            return false;
+        }
+        out.body.append(data, length);
+        return true;
+    });
+    if (tooLong) {
+        out.body.clear();
+        out.error = "the answer is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+        return out;
+    }
     if (!result) {
+        out.body.clear();
         out.error = "request failed: " + httplib::to_string(result.error());
         return out;
     }
     out.status = result->status;
-    out.body = result->body;
     if (out.status < 200 || out.status > 299) out.error = "HTTP status " + std::to_string(out.status);
     return out;
 }

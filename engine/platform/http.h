@@ -5,6 +5,7 @@
 // only ever polls.
 
 #include <atomic>
+#include <cstddef>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ struct Url {
 // Accepts only http and https addresses with a host, an optional port and no user part, spaces or
 // control characters. On refusal, why (if given) says what is wrong.
 std::optional<Url> parseUrl(std::string_view address, std::string* why = nullptr);
+
+// No document this game fetches comes near this; a longer answer is cut off and refused.
+inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
 
 // The timeout applies to connecting, to sending and to each wait for data.
 Response get(std::string_view address, std::chrono::milliseconds timeout);

@@ -1,7 +1,10 @@
 #include "engine/render/image.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 // stb's implementations stay private to this file, so nobody else's copy can clash with ours.
 #pragma GCC diagnostic push
@@ -60,7 +63,23 @@ void flipRows(uint8_t* data, int width, int height, int channels) {
 }  // namespace
 
 bool loadImage(const std::string& path, Image& out, std::string* error) {
+    auto refuse = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    // A few damaged bytes can claim any size: the file and the dimensions its header claims are checked
+    // before anything is decoded, so a broken picture costs an error line, not gigabytes.
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && bytes > kMaxImageFileBytes)
+        return refuse("the file has " + std::to_string(bytes) + " bytes, more than the " +
+                      std::to_string(kMaxImageFileBytes) + " a picture may have");
     int w = 0, h = 0, n = 0;
+    if (stbi_info(path.c_str(), &w, &h, &n) &&
+        (w > kMaxImageSide || h > kMaxImageSide || static_cast<std::int64_t>(w) * h > kMaxImagePixels))
+        return refuse("the picture claims " + std::to_string(w) + " x " + std::to_string(h) +
+                      " pixels, more than a picture may have (" + std::to_string(kMaxImageSide) + " a side, " +
+                      std::to_string(kMaxImagePixels) + " in all)");
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";

@@ -28,6 +28,14 @@ protected:
         server_.Get("/zero", [](const auto&, auto& res) { res.set_content(R"({"RealName":"0"})", "application/json"); });
         server_.Get("/bad", [](const auto&, auto& res) { res.set_content("RealName=1", "text/plain"); });
         server_.Get("/query", [](const auto& req, auto& res) { res.set_content(req.get_param_value("v"), "text/plain"); });
+        // Talks for ever, the way a broken or hostile server can.
+        server_.Get("/endless", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+                static const std::string piece(64 * 1024, 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        server_.Get("/cap", [](const auto&, auto& res) { res.set_content(std::string(kMaxBodyBytes, 'y'), "text/plain"); });
         // Holds its answer until the test is over, well past any client timeout.
         server_.Get("/slow", [this](const auto&, auto& res) {
             std::unique_lock lock(mutex_);
@@ -102,6 +110,16 @@ TEST_F(HttpTest, AnswersOfTheRemoteConfiguration) {
         if (doc) EXPECT_EQ(doc->at("RealName").dump(), c.realName) << c.path;
         else EXPECT_NE(error, "") << c.path;
     }
+}
+
+TEST_F(HttpTest, AnAnswerPastTheCapIsCutOffAndRefused) {
+    Response endless = get(url("/endless"), kTimeout);
+    EXPECT_FALSE(endless.ok());
+    EXPECT_EQ(endless.error, "the answer is longer than " + std::to_string(kMaxBodyBytes) + " bytes");
+    EXPECT_TRUE(endless.body.empty());
+    Response atCap = get(url("/cap"), kTimeout);
+    EXPECT_TRUE(atCap.ok()) << atCap.error;
+    EXPECT_EQ(atCap.body.size(), kMaxBodyBytes);
 }
 
 TEST_F(HttpTest, NotFoundKeepsStatusAndNamesItInTheError) {
