@@ -18,7 +18,7 @@ namespace silk {
 
 class FileSceneBuild final : public SceneBuild {
 public:
-    // A file under the asset folder, named as the immediate loader names it ("scenes/Level1.json").
+    // A file under the asset folder, named as the immediate loader names it ("scenes/Lobby.json").
     static std::unique_ptr<FileSceneBuild> fromFile(const std::string& relativePath, const std::string& sceneName);
     // A scene's text; `fileName` names it in errors.
     static std::unique_ptr<FileSceneBuild> fromText(std::string text, const std::string& fileName,

@@ -15,13 +15,7 @@
 #include "game/climbing/config_climbing.h"
 #include "game/climbing/enemies_container_movement.h"
 #include "game/climbing/enemy_climbing.h"
-#include "game/core/save/dotnet_time.h"
-
-#include "game/core/save/save_data.h"
-#include "game/platform/analytics_catalogue.h"
-#include "game/platform/vemro_analysis.h"
-#include "game/screens/chests_screen_references.h"
-#include "game/screens/keys_count_panel.h"
+#include "game/screens/level_end.h"
 
 SILK_COMPONENT(WinCutSceneClimbing);
 
@@ -29,13 +23,6 @@ namespace {
 
 void show(const silk::Ref<silk::GameObject>& object, bool shown) {
     if (silk::GameObject* g = object.get()) g->setActive(shown);
-}
-
-long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
-    const std::int64_t elapsed =
-        dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
-    return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 
 }  // namespace
@@ -89,10 +76,7 @@ void WinCutSceneClimbing::onStart() {
     _config = world().findObjectOfType<ConfigClimbing>(true);
     if (!_config) silk::log::error(gameObject().path(), ": WinCutSceneClimbing finds no ConfigClimbing; the roof timer is 0");
     _timer = timeToKill();
-
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelStarted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelStart(level);
+    level_end::reportStart();
 
     for (const silk::Ref<EnemyClimbing>& ref : _enemiesClimbing) {
         EnemyClimbing* drone = ref.get();
@@ -269,30 +253,11 @@ silk::Sequence WinCutSceneClimbing::Win() {
     co_await silk::Seconds(1.0f);
 
     show(_confetti, true);
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelCompleted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelComplete(level);
-    silk::log::info(AnalyticsCatalogue::levelCompleteDay(level, wholeDaysSinceFirstLaunch()));
+    level_end::reportComplete();
     co_await silk::Seconds(2.0f);
     co_await silk::Seconds(2.0f);
 
-    showWinScreen();
-}
-
-void WinCutSceneClimbing::showWinScreen() {
-    silk::GameObject* winScreen = _winScreen.get();
-    if (!winScreen) return;
-    const auto* references = winScreen->getComponent<ChestsScreenReferences>();
-    if (!references) {
-        silk::log::error(gameObject().path(), ": the win screen has no ChestsScreenReferences; showing the win screen");
-    } else if (const KeysCountPanel* panel = references->keysCountPanel.get(); panel && panel->keysCount >= kKeysForChests) {
-        if (silk::GameObject* chests = references->chestsScreen.get()) {
-            chests->setActive(true);
-            return;
-        }
-        silk::log::error(gameObject().path(), ": three keys wait but the chests screen is not set; showing the win screen");
-    }
-    winScreen->setActive(true);
+    level_end::showWinScreen(*this, _winScreen.get());
 }
 
 silk::Sequence WinCutSceneClimbing::ShootToCharacter() {
@@ -304,9 +269,7 @@ silk::Sequence WinCutSceneClimbing::ShootToCharacter() {
 
     setAimWeight(0);
     trigger("die");
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelFailed(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelFail(level);
+    level_end::reportFail();
     co_await silk::Seconds(0.5f);
 
     show(_loseScreen, true);

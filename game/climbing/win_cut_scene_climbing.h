@@ -33,8 +33,6 @@ public:
     static constexpr int kWebsToWin = 4;
     static constexpr float kWebSpeed = 20.0f;
     static constexpr float kAimLayerWeight = 0.8f;
-    // Keys waiting on the key panel from which a win opens the chests first.
-    static constexpr int kKeysForChests = 3;
 
     silk::Ref<EnemiesContainerMovement> _enemiesContainerMovement;
     silk::Ref<silk::GameObject> _crosshair;
@@ -85,7 +83,6 @@ private:
     silk::Sequence ShootToCharacter();
 
     void takeControlAway();
-    void showWinScreen();
     void setAimWeight(float weight);
     void trigger(const char* name);
     float timeToKill() const;

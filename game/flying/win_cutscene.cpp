@@ -8,15 +8,9 @@
 #include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/particle_system.h"
 #include "engine/tween/tweens.h"
-#include "game/core/save/dotnet_time.h"
-
-#include "game/core/save/save_data.h"
 #include "game/flying/character_flying.h"
 #include "game/flying/villain_flying_hoverboard.h"
-#include "game/platform/analytics_catalogue.h"
-#include "game/platform/vemro_analysis.h"
-#include "game/screens/chests_screen_references.h"
-#include "game/screens/keys_count_panel.h"
+#include "game/screens/level_end.h"
 
 SILK_COMPONENT(WinCutscene);
 
@@ -24,12 +18,6 @@ namespace {
 
 void show(const silk::Ref<silk::GameObject>& object, bool shown) {
     if (silk::GameObject* g = object.get()) g->setActive(shown);
-}
-
-long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
-    const std::int64_t elapsed = dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
-    return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 
 void setTimeScale(float scale) {
@@ -62,11 +50,7 @@ void WinCutscene::onCreate() {
     if (!_winScreen) silk::log::error(who, "._winScreen is not set; a win shows nothing");
 }
 
-void WinCutscene::onStart() {
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelStarted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelStart(level);
-}
+void WinCutscene::onStart() { level_end::reportStart(); }
 
 void WinCutscene::Win() { startSequence(winSequence(), "Win"); }
 
@@ -77,10 +61,11 @@ silk::Sequence WinCutscene::winSequence() {
     co_await silk::Seconds(kAfterKnock);
     letBothFall();
     co_await silk::Seconds(kFallWait);
-    report();
+    show(_confetti, true);
+    level_end::reportComplete();
     co_await silk::Seconds(kConfettiWait);
     co_await silk::Seconds(kLastWait);
-    showNextScreen();
+    level_end::showWinScreen(*this, _winScreen.get());
 }
 
 void WinCutscene::kick() {
@@ -125,28 +110,4 @@ void WinCutscene::letBothFall() {
         hero->StopFlying(CharacterStates::Falling);
     }
     if (silk::Rigidbody* body = _characterRigidbody.get()) body->setKinematic(false);
-}
-
-void WinCutscene::report() {
-    show(_confetti, true);
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelCompleted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelComplete(level);
-    silk::log::info(AnalyticsCatalogue::levelCompleteDay(level, wholeDaysSinceFirstLaunch()));
-}
-
-void WinCutscene::showNextScreen() {
-    silk::GameObject* winScreen = _winScreen.get();
-    if (!winScreen) return;
-    const auto* references = winScreen->getComponent<ChestsScreenReferences>();
-    if (!references) {
-        silk::log::error(gameObject().path(), ": the win screen has no ChestsScreenReferences; showing the win screen");
-    } else if (const KeysCountPanel* panel = references->keysCountPanel.get(); panel && panel->keysCount > kKeysBeforeChests) {
-        if (silk::GameObject* chests = references->chestsScreen.get()) {
-            chests->setActive(true);
-            return;
-        }
-        silk::log::error(gameObject().path(), ": keys wait for the chests but the chests screen is not set; showing the win screen");
-    }
-    winScreen->setActive(true);
 }

@@ -36,9 +36,6 @@ public:
     static constexpr float kTurnBackSeconds = 0.5f;
     static constexpr float kGroundRayLength = 1000, kBelowGround = 0.5f, kFallSecondsPerUnit = 0.05f;
     static constexpr float kFallWait = 1, kConfettiWait = 2, kLastWait = 1;
-    // A win with more keys than this waiting opens the chests screen first.
-    static constexpr int kKeysBeforeChests = 2;
-    static constexpr long kDaysForDay3 = 3;
 
     static void describe(silk::Describe<WinCutscene>& d);
 
@@ -52,6 +49,4 @@ private:
     void kick();
     void knockVillain();
     void letBothFall();
-    void report();
-    void showNextScreen();
 };

@@ -24,9 +24,9 @@ std::string levelStarted(int levelNumber) { return joined(kLevelLine, levelId(le
 std::string levelCompleted(int levelNumber) { return joined(kLevelLine, levelId(levelNumber) + " completed"); }
 std::string levelFailed(int levelNumber) { return joined(kLevelLine, levelId(levelNumber) + " failed"); }
 
-std::string levelCompleteDay(int levelNumber, long wholeDaysSinceFirstLaunch) {
+std::string levelCompleteDay(int levelNumber, long wholeDays) {
     std::string line = "[GA EVENT] - level_complete_" + levelId(levelNumber);
-    if (wholeDaysSinceFirstLaunch >= 3) line += "_day3";
+    if (wholeDays >= 3) line += "_day3";
     return line;
 }
 

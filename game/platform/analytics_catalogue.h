@@ -50,7 +50,7 @@ std::string levelStarted(int levelNumber);    // "[GA EVENT] - level 4 started"
 std::string levelCompleted(int levelNumber);  // "[GA EVENT] - level 4 completed"
 std::string levelFailed(int levelNumber);     // "[GA EVENT] - level 4 failed"
 // "[GA EVENT] - level_complete_4" below 3 whole days since the first launch, "..._4_day3" from then on.
-std::string levelCompleteDay(int levelNumber, long wholeDaysSinceFirstLaunch);
+std::string levelCompleteDay(int levelNumber, long wholeDays);
 std::string getSkin(int number);              // "GA EVENT - get_skin 5"
 std::string openSkin(int numberInCollection); // "GA EVENT - open_skin 5"
 

@@ -11,8 +11,8 @@
 //   };
 //
 // When a scene holds several, the one of the lowest priority is called. The kinds keep to: climbing
-// health 0, the web-fighting manager 10, a stand-in level flow 100; so a climbing level that also
-// carries a web fight on its roof is always resumed by the climbing side.
+// health 0, the web-fighting manager 10 (the screen tests' stand-in level takes 100); so a climbing
+// level that also carries a web fight on its roof is always resumed by the climbing side.
 
 #include "engine/core/describe.h"
 

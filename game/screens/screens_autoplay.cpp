@@ -1,10 +1,6 @@
-// The built-in player on the screens after a level, and the driver of the placeholder level, which has
-// nothing to play but its win and lose buttons: on the levels where it watches advertisements it loses twice first (the lose
-// screen revives once, then goes back to the lobby), and wins on the next visit.
+// The built-in player on the screens after a level.
 
 #include "game/screens/screens_autoplay.h"
-
-#include <set>
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
@@ -15,7 +11,6 @@
 #include "game/screens/lose_screen.h"
 #include "game/screens/new_skins_experience.h"
 #include "game/screens/new_skin.h"
-#include "game/screens/placeholder_level.h"
 #include "game/screens/pointer.h"
 #include "game/screens/rewarded_chest.h"
 #include "game/screens/win_screen_coins.h"
@@ -32,7 +27,6 @@ struct Visit {
     int losses = 0;              // lose-screen openings seen
     bool loseUp = false;
     bool reviveTried = false;    // on this opening
-    int loseTaps = 0;            // placeholder level: times its lose button was tapped
     bool offerTried = false;     // the advertisement of an offered skin
     int keyAdsTried = 0;         // advertisements for more keys on the chests screen
 };
@@ -148,41 +142,3 @@ std::optional<Verdict> play(silk::World& world, Autoplay& player) {
 }
 
 }  // namespace screens_autoplay
-
-namespace {
-
-// Far above a normal visit of the placeholder level, screens and advertisements included.
-constexpr double kLevelGiveUpSeconds = 120;
-
-Verdict playPlaceholderLevel(silk::World& world, Autoplay& player) {
-    if (player.secondsInScene() > kLevelGiveUpSeconds) {
-        player.fail("the placeholder level never led back to the lobby");
-        return Verdict::Failed;
-    }
-    if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
-
-    PlaceholderLevel* flow = world.findObjectOfType<PlaceholderLevel>();
-    if (!flow) {
-        player.fail("the placeholder level has no PlaceholderLevel");
-        return Verdict::Failed;
-    }
-    // Won (the screens come), or on the way back to the lobby, or just arrived: nothing to tap.
-    if (flow->won() || !shown(flow->_playScreen) || player.secondsInScene() < 1.0) return wait(player, "0.5");
-
-    // The lose round is played once per level number in a run.
-    static std::set<int> loseRoundsPlayed;
-    Visit& v = visit(world, player);
-    const int level = SaveData::globalLevelNumber;
-    const bool loses = screens_autoplay::watchesAdsOn(level) && !loseRoundsPlayed.count(level) && v.loseTaps < 2;
-    if (loses && ++v.loseTaps == 2) loseRoundsPlayed.insert(level);
-    silk::GameObject* button = world.findByPath(loses ? "Canvas/PlayScreen/Lose" : "Canvas/PlayScreen/Win");
-    if (!button) {
-        player.fail("the placeholder level has no win or lose button");
-        return Verdict::Failed;
-    }
-    return tap(player, *button);
-}
-
-}  // namespace
-
-AUTOPLAY_DRIVER(PlaceholderLevel, playPlaceholderLevel);

@@ -3,13 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/global_config.h"
-#include "game/core/save/dotnet_time.h"
-
 #include "game/core/save/save_data.h"
-#include "game/platform/analytics_catalogue.h"
-#include "game/platform/vemro_analysis.h"
-#include "game/screens/chests_screen_references.h"
-#include "game/screens/keys_count_panel.h"
+#include "game/screens/level_end.h"
 #include "game/webfighting/hero/character_shooting_web_fighting.h"
 #include "game/webfighting/flow/config_web_fighting.h"
 #include "game/webfighting/enemies/enemy_web_fighting.h"
@@ -20,12 +15,6 @@ namespace {
 
 void show(const silk::Ref<silk::GameObject>& object, bool shown) {
     if (silk::GameObject* g = object.get()) g->setActive(shown);
-}
-
-long wholeDaysSinceFirstLaunch() {
-    constexpr std::int64_t kTicksPerDay = dotnet::kTicksPerSecond * 86400;
-    const std::int64_t elapsed = dotnet::dateTimeTicks(dotnet::dateTimeNowLocal()) - dotnet::dateTimeTicks(SaveData::globalFirstLaunchDate);
-    return static_cast<long>(elapsed / kTicksPerDay);  // integer division truncates towards zero
 }
 
 }  // namespace
@@ -53,11 +42,7 @@ void WinLoseManagerWebFighting::onCreate() {
     if (!_loseScreen) silk::log::error(who, "._loseScreen is not set; a loss shows nothing");
 }
 
-void WinLoseManagerWebFighting::onStart() {
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelStarted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelStart(level);
-}
+void WinLoseManagerWebFighting::onStart() { level_end::reportStart(); }
 
 void WinLoseManagerWebFighting::disableShooting() {
     if (CharacterShootingWebFighting* hero = _characterShooting.get()) hero->setEnabled(false);
@@ -84,14 +69,11 @@ silk::Sequence WinLoseManagerWebFighting::winSequence() {
 
     show(_playScreen, false);
     show(_confetti, true);
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelCompleted(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelComplete(level);
-    silk::log::info(AnalyticsCatalogue::levelCompleteDay(level, wholeDaysSinceFirstLaunch()));
+    level_end::reportComplete();
     co_await silk::Seconds(kWinConfettiWait);
     co_await silk::Seconds(kWinLastWait);
 
-    showWinScreen();
+    level_end::showWinScreen(*this, _winScreen.get());
     if (ConfigWebFighting* config = _config.get()) {
         // A web opened for one level as a trial closes with the win.
         auto& flags = SaveData::globalElementsForRvOpened;
@@ -100,23 +82,6 @@ silk::Sequence WinLoseManagerWebFighting::winSequence() {
                 flags[e.numberInSaveData] = false;
         SaveData::globalEnemiesDopSpeed += config->enemiesSpeedStepWin;
     }
-}
-
-void WinLoseManagerWebFighting::showWinScreen() {
-    silk::GameObject* winScreen = _winScreen.get();
-    if (!winScreen) return;
-    auto* references = winScreen->getComponent<ChestsScreenReferences>();
-    if (!references) {
-        silk::log::error(gameObject().path(), ": the win screen has no ChestsScreenReferences; showing the win screen");
-    } else if (const KeysCountPanel* panel = references->keysCountPanel.get();
-               panel && panel->keysCount >= kKeysForChests) {
-        if (silk::GameObject* chests = references->chestsScreen.get()) {
-            chests->setActive(true);
-            return;
-        }
-        silk::log::error(gameObject().path(), ": three keys wait but the chests screen is not set; showing the win screen");
-    }
-    winScreen->setActive(true);
 }
 
 // --- Lose and retry ----------------------------------------------------------------------------
@@ -138,9 +103,7 @@ void WinLoseManagerWebFighting::Lose(float timer) {
 
 silk::Sequence WinLoseManagerWebFighting::loseSequence(float timer) {
     disableShooting();
-    const int level = SaveData::globalLevelNumber;
-    silk::log::info(AnalyticsCatalogue::levelFailed(level));
-    if (VemroAnalysis* analysis = VemroAnalysis::Instance.get()) analysis->LogLevelFail(level);
+    level_end::reportFail();
     co_await silk::Seconds(timer);
 
     if (CharacterShootingWebFighting* hero = _characterShooting.get()) hero->Die();

@@ -24,7 +24,6 @@ public:
 
     // The win screen follows Win() after 2 + 2 + 1 seconds.
     static constexpr float kWinFirstWait = 2.0f, kWinConfettiWait = 2.0f, kWinLastWait = 1.0f;
-    static constexpr int kKeysForChests = 3;
 
     static void describe(silk::Describe<WinLoseManagerWebFighting>& d);
 
@@ -45,7 +44,6 @@ public:
 private:
     silk::Sequence winSequence();
     silk::Sequence loseSequence(float timer);
-    void showWinScreen();
     void disableShooting();
 
     bool losing_ = false;

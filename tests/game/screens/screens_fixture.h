@@ -17,8 +17,8 @@
 #include "game/core/spider_skins.h"
 #include "game/lobby/start_loading_screen.h"
 #include "game/screens/ad_ready_indicator.h"
-#include "game/screens/placeholder_level.h"
 #include "tests/game/game_test.h"
+#include "tests/game/screens/stand_in_level.h"
 
 namespace screenstest {
 
@@ -91,7 +91,7 @@ protected:
      {"name": "K0", "components": [{"type": "Image"}]}, {"name": "K1", "components": [{"type": "Image"}]},
      {"name": "K2", "components": [{"type": "Image"}]}]},
   )" + setup.extraObjects + R"(
-  {"id": "flow", "name": "LevelFlow", "components": [{"type": "PlaceholderLevel", "fields": {
+  {"id": "flow", "name": "LevelFlow", "components": [{"type": "StandInLevel", "fields": {
      "_winScreen": "screens/WinScreen", "_loseScreen": "screens/LoseScreen"}}]},
   {"template": "templates/platform_services.json"}
 ]})";
@@ -100,7 +100,7 @@ protected:
         frames(world(), 2);
         ASSERT_EQ(activeName(world()), "Level");
         global = world().findObjectOfType<GlobalConfig>();
-        flow = world().findObjectOfType<PlaceholderLevel>();
+        flow = world().findObjectOfType<StandInLevel>();
         ASSERT_TRUE(global && flow);
     }
 
@@ -165,7 +165,7 @@ protected:
 
     std::unique_ptr<silk::App> app_;
     GlobalConfig* global = nullptr;
-    PlaceholderLevel* flow = nullptr;
+    StandInLevel* flow = nullptr;
     silk::log::Capture log_;
     silk::analytics::Capture analytics_;
 };
