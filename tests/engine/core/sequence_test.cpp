@@ -13,10 +13,14 @@ class Runner : public Component {
 public:
     std::vector<std::string> steps;
     int pings = 0;
+    int* heard = nullptr;  // counts the pings where a test can still read them once the runner is gone
     bool flag = false;
 
     static void describe(Describe<Runner>& d) { d.op("Ping", &Runner::Ping); }
-    void Ping() { ++pings; }
+    void Ping() {
+        ++pings;
+        if (heard) ++*heard;
+    }
 
     Sequence Waits() {
         steps.push_back("start");
@@ -188,10 +192,16 @@ TEST(DelayedCall, UnknownOperationIsAnError) {
 
 TEST(DelayedCall, DiesWithItsObject) {
     Fixture f;
+    Runner* living = f.world.createObject("Living")->addComponent<Runner>();
+    int heardFromTheDead = 0, heardFromTheLiving = 0;
+    f.runner->heard = &heardFromTheDead;
+    living->heard = &heardFromTheLiving;
     f.runner->invokeLater("Ping", 0.2f);
+    living->invokeLater("Ping", 0.2f);
     f.world.destroy(&f.runner->gameObject());
-    f.frames(5);  // would crash or fire on a dead component if kept
-    SUCCEED();
+    f.frames(5);  // well past the delay
+    EXPECT_EQ(heardFromTheDead, 0) << "the call went with its object";
+    EXPECT_EQ(heardFromTheLiving, 1) << "the same call on an object that lives on ran";
 }
 
 }  // namespace

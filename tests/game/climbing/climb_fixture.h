@@ -6,20 +6,14 @@
 // nlohmann::json so each test says only what it changes; the stick and taps go through the scripted
 // input.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
-#include "engine/data/scene_loader.h"
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
 #include "engine/physics/components/collider.h"
-#include "engine/physics/physics_system.h"
 #include "engine/physics/components/rigidbody.h"
-#include "engine/platform/analytics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -30,16 +24,14 @@
 #include "game/climbing/enemies_container_movement.h"
 #include "game/climbing/enemy_climbing.h"
 #include "game/climbing/win_cut_scene_climbing.h"
-#include "game/core/global_config.h"
 #include "game/screens/keys_count_panel.h"
-#include "tests/game/game_test.h"
+#include "tests/game/level_test.h"
 
 namespace climbtest {
 
+using gametest::Json;
 using gametest::kFrame;
-using Json = nlohmann::json;
-
-inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+using gametest::vec;
 
 struct DronePlan {
     std::string name;
@@ -58,8 +50,8 @@ struct LevelPlan {
                    {"droneMovementTime", 0.5}};
     std::vector<DronePlan> drones{{"DroneA", {-2.5f, 2, 0}}, {"DroneB", {2.5f, 1, 0}}};
     bool isGameStart = true;
-    float roofHeight = 30;
-    int keysHeld = 0;  // the key panel reads the saved count when it comes up  // where the roof fight's trigger spans the face
+    float roofHeight = 30;  // where the roof fight's trigger spans the face
+    int keysHeld = 0;       // the key panel reads the saved count when it comes up
 };
 
 constexpr silk::Vector3 kHeroStart{0, 6.9f, -0.6f};  // his middle
@@ -106,8 +98,8 @@ inline std::string levelScene(const LevelPlan& plan) {
                        {"_spiderManAnimator", "hero/Model"}, {"_spiderManLeftHand", "hero/Model/LeftHand"},
                        {"_spiderManRightHand", "hero/Model/RightHand"}};
     Json objects = Json::array({
-        {{"name", "Analytics"}, {"components", Json::array({{{"type", "VemroAnalysis"}}})}},
-        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", plan.isGameStart}}}}})}},
+        gametest::analyticsObject(),
+        gametest::globalObject(plan.isGameStart, false),
         {{"name", "Config"}, {"components", Json::array({{{"type", "ConfigClimbing"}, {"fields", plan.config}}})}},
         {{"name", "Wall"}, {"layer", "Walls"}, {"position", Json::array({0, 30, 10})},
          {"components", Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", Json::array({24, 60, 20})}}}}})}},
@@ -168,22 +160,21 @@ inline std::string levelScene(const LevelPlan& plan) {
     return Json{{"objects", objects}}.dump();
 }
 
-class ClimbTest : public gametest::GameTest {
+// The climb's screens hang under its canvas. Its tables take the next case in a fresh world
+// (makeWorld) and keep the save state, the level number with it.
+class ClimbTest : public gametest::LevelTest {
 protected:
+    ClimbTest() : LevelTest("Canvas/") {}
+
     void SetUp() override {
-        GameTest::SetUp();
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
+        LevelTest::SetUp();
         SaveData::globalLevelNumber = 3;
     }
 
     // Builds the level and runs its first frame.
     void open(const LevelPlan& plan = {}) {
         SaveData::globalKeysForChestsCount = plan.keysHeld;
-        silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(plan), "Climb.json", "Climb", report);
-        ASSERT_TRUE(scene) << report.summary();
-        world->attachScene(std::move(scene));
+        attach(levelScene(plan), "Climb");
         hero = find<CharacterClimbing>(*world, "Hero");
         health = find<CharacterHpClimbing>(*world, "Hero");
         roof = find<WinCutSceneClimbing>(*world, "Roof");
@@ -202,26 +193,12 @@ protected:
     silk::ui::Slider* bar() const { return find<silk::ui::Slider>(*world, "Canvas/PlayScreen/Health/Bar"); }
     silk::ui::Image* timer() const { return find<silk::ui::Image>(*world, "Canvas/RoofTip/Timer"); }
     EnemyClimbing* drone(const std::string& name) const { return find<EnemyClimbing>(*world, "Drones/" + name); }
-    bool shown(const std::string& path) const {
-        silk::GameObject* g = world->findByPath(path);
-        return g && g->activeInHierarchy();
-    }
     silk::Vector3 heroAt() const { return hero->transform().position(); }
 
-    void stick(float h, float v) { silk::Input::of(*world).script().joystick(h, v); }
-    void letGo() { silk::Input::of(*world).script().clearJoystick(); }
-    void tap() { silk::Input::of(*world).script().tap(540, 1000); }
+    void stick(float h, float v) { finger().joystick(h, v); }
+    void letGo() { finger().clearJoystick(); }
+    void tap() { finger().tap(540, 1000); }
 
-    // The level-progress records sent to analytics, as "start 3", "complete 3", "fail 3".
-    std::vector<std::string> levelRecords() const {
-        std::vector<std::string> out;
-        for (const auto& r : analytics.records())
-            if (r.kind == "level") out.push_back(r.status + " " + r.level);
-        return out;
-    }
-    silk::log::Capture log;
-    silk::analytics::Capture analytics;
-    std::unique_ptr<silk::World> world;
     CharacterClimbing* hero = nullptr;
     CharacterHpClimbing* health = nullptr;
     WinCutSceneClimbing* roof = nullptr;

@@ -82,8 +82,7 @@ TEST_F(Volley, RocketsHurtOnlyAHeroAtTheMarkedSpot) {
         body()->setPosition(silk::Vector3{strike.x + (atSpot ? 0 : 2.5f), strike.y, -0.6f});
         runFor(*world, 1.5);
         EXPECT_EQ(health->_hp, atSpot ? 4 : 6) << "two rockets, one point each";
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
+        makeWorld();
     }
 }
 
@@ -137,8 +136,7 @@ TEST_F(ClimbTest, EachGunFiresHalfOfBulletsShotsRoundedUpPerBurst) {
             return false;
         });
         EXPECT_EQ(seen.size(), c.bullets);
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
+        makeWorld();
     }
 }
 

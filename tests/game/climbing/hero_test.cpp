@@ -65,8 +65,7 @@ TEST_F(ClimbTest, StickMovesHimInTheWallPlaneAndTurnsHimHeadFirst) {
         const silk::Vector3 stopped = heroAt();
         runFor(*world, 0.5);
         EXPECT_NEAR((heroAt() - stopped).length(), 0, 1e-3f);
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
+        makeWorld();
     }
 }
 
@@ -83,10 +82,10 @@ TEST_F(ClimbTest, CountdownShowsWholeSecondsTurnsRedBelowSixAndKillsAtZero) {
     runFor(*world, 0.2);
     EXPECT_EQ(seconds()->text(), "5");
     EXPECT_EQ(seconds()->color(), silk::Color::red());
-    EXPECT_FALSE(shown("Canvas/LoseScreen"));
+    EXPECT_FALSE(loseShown());
 
     const silk::Vector3 droneAt = drone("DroneA")->transform().position();
-    ASSERT_TRUE(runUntil(*world, 6.5, [&] { return shown("Canvas/LoseScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 6.5, [&] { return loseShown(); }));
     EXPECT_EQ(seconds()->text(), "0");
     EXPECT_EQ(seconds()->color(), silk::Color::red());
     EXPECT_EQ(health->_second, 0);
@@ -136,10 +135,10 @@ TEST_F(ClimbTest, SixProjectileHitsKillAndHitsAtZeroChangeNothing) {
     for (int i = 0; i < 5; ++i) hitWith(*bulletProto);
     EXPECT_EQ(health->_hp, 1);
     EXPECT_EQ(bar()->value(), 1);
-    EXPECT_FALSE(shown("Canvas/LoseScreen"));
+    EXPECT_FALSE(loseShown());
     hitWith(*bulletProto);
     EXPECT_EQ(health->_hp, 0);
-    EXPECT_TRUE(shown("Canvas/LoseScreen"));
+    EXPECT_TRUE(loseShown());
 
     health->TakeDamage();
     EXPECT_EQ(health->_hp, 0) << "never below zero";
@@ -162,13 +161,13 @@ TEST_F(ClimbTest, RetryRevivesWhereHeFellWithFullHealthAndAFreshCountdown) {
         const silk::Vector3 fellAt = heroAt();
         const silk::Vector3 droneAt = drone("DroneB")->transform().position();
         health->TakeDamage();
-        ASSERT_TRUE(shown("Canvas/LoseScreen"));
+        ASSERT_TRUE(loseShown());
         runFor(*world, 1.5);  // he falls, the group would have moved on
         drone("DroneB")->transform().setPosition(silk::Vector3{-9, -9, -9});
         EXPECT_LT(heroAt().y, fellAt.y - 1);
 
         health->Retry();
-        EXPECT_FALSE(shown("Canvas/LoseScreen"));
+        EXPECT_FALSE(loseShown());
         EXPECT_TRUE(shown("Canvas/PlayScreen"));
         EXPECT_EQ(health->_hp, 6);
         EXPECT_EQ(bar()->value(), 6);

@@ -6,14 +6,13 @@
 #include <filesystem>
 
 #include "engine/data/assets.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/ui_system.h"
 #include "game/climbing/climb_start_panel.h"
 #include "game/climbing/rocket_climbing.h"
 #include "game/screens/new_skins_experience.h"
 #include "game/screens/level_retry.h"
 #include "game/screens/lose_screen.h"
 #include "tests/game/climbing/climb_fixture.h"
+#include "tests/game/shipped_level_test.h"
 
 namespace {
 
@@ -28,57 +27,25 @@ std::vector<std::string> climbingLevels() {
     return out;
 }
 
-class ShippedClimb : public gametest::GameTest {
+class ShippedClimb : public gametest::ShippedLevelTest {
 protected:
     // A save that owns every skin leaves the offer nothing to show: the level is the player's at once.
     void open(const std::string& level, bool everySkinOwned = false) {
-        if (everySkinOwned) std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
-        silk::RenderSystem::of(*world);
-        world->setSceneSource(std::make_unique<silk::FileSceneSource>());
+        if (everySkinOwned) ownEverySkin();
+        makeWorld();
         // The run-long analytics, as boot leaves them.
-        silk::LoadReport report;
-        auto services = silk::loadSceneText(R"({"objects": [{"name": "Analytics", "components": [{"type": "VemroAnalysis"}]}]})",
-                                            "Services.json", "Services", report);
-        ASSERT_TRUE(services) << report.summary();
-        world->attachScene(std::move(services));
+        attach(R"({"objects": [{"name": "Analytics", "components": [{"type": "VemroAnalysis"}]}]})", "Services");
         log.clear();  // what the stand-in services say of themselves
-        ASSERT_TRUE(world->loadScene(level));
-        frames(*world, 2);
+        load(level);
         hero = world->findObjectOfType<CharacterClimbing>();
         health = world->findObjectOfType<CharacterHpClimbing>();
         roof = world->findObjectOfType<WinCutSceneClimbing>();
-        global = world->findObjectOfType<GlobalConfig>();
         ASSERT_TRUE(hero && health && roof && global);
     }
-    bool shown(const std::string& path) const {
-        const silk::GameObject* o = world->findByPath(path);
-        return o && o->activeInHierarchy();
-    }
-    // A finger on the middle of a UI element, as a player taps it.
-    void tapUi(const std::string& path) {
-        const silk::GameObject* o = world->findByPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        silk::Vector2 at;
-        ASSERT_TRUE(silk::ui::UiSystem::of(*world).screenCenter(*o, at)) << path << " is not laid out";
-        silk::Input::of(*world).script().tap(at.x, at.y);
-        frames(*world, 3);
-    }
-    std::vector<std::string> complaints() const {
-        std::vector<std::string> out;
-        for (const auto& e : log.entries())
-            if (e.level != silk::log::Level::Info) out.push_back(e.text);
-        return out;
-    }
 
-    silk::log::Capture log;
-    silk::analytics::Capture analytics;
-    std::unique_ptr<silk::World> world;
     CharacterClimbing* hero = nullptr;
     CharacterHpClimbing* health = nullptr;
     WinCutSceneClimbing* roof = nullptr;
-    GlobalConfig* global = nullptr;
 };
 
 const std::string kOffer = "Climbing/NewSkinsOffer";

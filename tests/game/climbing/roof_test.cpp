@@ -98,9 +98,9 @@ TEST_F(Roof, FourWebsWinAndThreeNever) {
     EXPECT_TRUE(log.contains("[GA EVENT] - level 3 completed"));
     EXPECT_TRUE(log.contains("[GA EVENT] - level_complete_3"));
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 3", "complete 3"}));
-    EXPECT_FALSE(shown("Canvas/WinScreen"));
+    EXPECT_FALSE(winShown());
     runFor(*world, 4.0);  // six seconds after the win began
-    EXPECT_TRUE(shown("Canvas/WinScreen"));
+    EXPECT_TRUE(winShown());
     EXPECT_NEAR(group->transform().position().y, kRoof - 10, 1e-3f) << "the group sank";
 }
 
@@ -110,8 +110,8 @@ TEST_F(Roof, AWinWithThreeKeysWaitingOpensTheChestsFirst) {
     reachTheRoof(plan);
     for (int i = 0; i < 4; ++i) web();
     runFor(*world, 6.5);
-    EXPECT_TRUE(shown("Canvas/ChestsScreen"));
-    EXPECT_FALSE(shown("Canvas/WinScreen"));
+    EXPECT_TRUE(chestsShown());
+    EXPECT_FALSE(winShown());
 }
 
 TEST_F(Roof, TheDayOfTheFirstLaunchNamesTheCompletionLine) {
@@ -136,8 +136,7 @@ TEST_F(Roof, TheDayOfTheFirstLaunchNamesTheCompletionLine) {
         EXPECT_EQ(lines, 1);
         EXPECT_EQ(others, 0);
         log.clear();
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
+        makeWorld();
     }
 }
 
@@ -163,12 +162,12 @@ TEST_F(Roof, RunningOutOfTimeLosesAndTheRetryKeepsTheWebsFired) {
     EXPECT_TRUE(log.contains("[GA EVENT] - level 3 failed"));
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 3", "fail 3"}));
     runFor(*world, 0.5);
-    EXPECT_TRUE(shown("Canvas/LoseScreen"));
+    EXPECT_TRUE(loseShown());
     EXPECT_EQ(health->_hp, 6) << "his collider is off on the roof";
 
     const silk::Vector3 standing = heroAt();
     health->Retry();
-    EXPECT_FALSE(shown("Canvas/LoseScreen"));
+    EXPECT_FALSE(loseShown());
     EXPECT_TRUE(shown("Canvas/RoofTip"));
     EXPECT_TRUE(shown("Roof/Aim"));
     EXPECT_TRUE(roof->_canShoot);
@@ -183,7 +182,7 @@ TEST_F(Roof, RunningOutOfTimeLosesAndTheRetryKeepsTheWebsFired) {
     web();
     EXPECT_TRUE(roof->_isWon) << "two before the fall and two after";
     runFor(*world, 6.5);
-    EXPECT_TRUE(shown("Canvas/WinScreen"));
+    EXPECT_TRUE(winShown());
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 3", "fail 3", "complete 3"}));
 }
 
@@ -195,8 +194,8 @@ TEST_F(Roof, AFourthWebLandingAsTheTimeRunsOutStillWins) {
     ASSERT_TRUE(runUntil(*world, 1, [&] { return hero->isDeadOnTheRoof; })) << "the drone fires first";
     ASSERT_TRUE(runUntil(*world, 1, [&] { return roof->_isWon; }));
     runFor(*world, 7);
-    EXPECT_FALSE(shown("Canvas/LoseScreen"));
-    EXPECT_TRUE(shown("Canvas/WinScreen"));
+    EXPECT_FALSE(loseShown());
+    EXPECT_TRUE(winShown());
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 3", "complete 3"}));
 }
 

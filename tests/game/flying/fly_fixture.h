@@ -11,30 +11,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
-#include "engine/data/scene_loader.h"
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
-#include "engine/physics/physics_system.h"
 #include "engine/physics/components/rigidbody.h"
-#include "engine/platform/analytics.h"
 #include "engine/render/components/line_renderer.h"
-#include "game/core/global_config.h"
 #include "game/flying/character_flying.h"
 #include "game/flying/config_flying.h"
 #include "game/flying/villain_flying_hoverboard.h"
 #include "game/flying/win_cutscene.h"
-#include "tests/game/game_test.h"
+#include "tests/game/level_test.h"
 
 namespace flytest {
 
+using gametest::component;
+using gametest::Json;
 using gametest::kFrame;
-using Json = nlohmann::json;
-
-inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
-
-inline Json component(const std::string& type, Json fields = Json::object()) {
-    return {{"type", type}, {"fields", std::move(fields)}};
-}
+using gametest::vec;
 
 // A static box: a wall, a roof, a step.
 inline Json box(const std::string& name, const std::string& layer, silk::Vector3 position, silk::Vector3 size) {
@@ -124,9 +114,8 @@ inline Json villainObject(const LevelPlan& plan) {
 
 inline std::string levelScene(const LevelPlan& plan) {
     Json objects = Json::array({
-        {{"name", "Analytics"}, {"components", Json::array({component("VemroAnalysis")})}},
-        {{"name", "Global"}, {"components", Json::array({component("GlobalConfig", {{"isGameStart", plan.isGameStart},
-                                                                                     {"skins", Json::array({{{"name", "Default"}}})}})})}},
+        gametest::analyticsObject(),
+        gametest::globalObject(plan.isGameStart),
         {{"name", "Config"}, {"components", Json::array({component("ConfigFlying", plan.config)})}},
         box("Ground", "Ground", {0, -0.5f, 1000}, {20, 1, 2400}),
         box("StartPad", "Default", {0, 0.25f, 0}, {4, 0.5f, 4}),
@@ -142,57 +131,30 @@ inline std::string levelScene(const LevelPlan& plan) {
              {"_character", "hero"}, {"_characterAnimator", "hero/View"}, {"_characterView", "hero/View"},
              {"_characterRigidbody", "hero"}, {"_raycastLayerMask", Json::array({"Ground"})},
              {"_playScreen", "play"}, {"_confetti", "confetti"}, {"_winScreen", "win"}})})}},
-        {{"id", "play"}, {"name", "PlayScreen"}, {"children", Json::array({{{"id", "keys"}, {"name", "Keys"},
-             {"components", Json::array({component("KeysCountPanel", {{"_keys", Json::array({"keys/K0", "keys/K1", "keys/K2"})}})})},
-             {"children", Json::array({{{"name", "K0"}, {"components", Json::array({component("Image")})}},
-                                       {{"name", "K1"}, {"components", Json::array({component("Image")})}},
-                                       {{"name", "K2"}, {"components", Json::array({component("Image")})}}})}}})}},
-        {{"id", "confetti"}, {"name", "Confetti"}, {"active", false}},
-        {{"id", "win"}, {"name", "WinScreen"}, {"active", false},
-         {"components", Json::array({component("ChestsScreenReferences", {{"chestsScreen", "chests"}, {"keysCountPanel", "keys"}})})}},
-        {{"id", "chests"}, {"name", "ChestsScreen"}, {"active", false}},
+        gametest::playScreenObject(),
+        gametest::hiddenObject("confetti", "Confetti"),
+        gametest::winScreenObject(),
+        gametest::hiddenObject("chests", "ChestsScreen"),
     });
     for (const Json& o : plan.extraObjects) objects.push_back(o);
     return Json{{"objects", objects}}.dump();
 }
 
-class FlyTest : public gametest::GameTest {
+class FlyTest : public gametest::LevelTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        makeWorld();
-    }
-    void makeWorld() {
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
-    }
-    // A fresh world and first-launch state, for the next case of a table.
-    void restart() {
-        world.reset();
-        restartProcess();
-        log.clear();
-        analytics.clear();
-        makeWorld();
-    }
-
     // Builds the level and runs its first frame.
     void open(const LevelPlan& plan = {}) {
         SaveData::globalKeysForChestsCount = plan.keysHeld;
-        silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(plan), "Fly.json", "Fly", report);
-        ASSERT_TRUE(scene) << report.summary();
-        world->attachScene(std::move(scene));
+        attach(levelScene(plan), "Fly");
         hero = find<CharacterFlying>(*world, "Hero");
         body = find<silk::Rigidbody>(*world, "Hero");
         config = find<ConfigFlying>(*world, "Config");
-        global = find<GlobalConfig>(*world, "Global");
         win = find<WinCutscene>(*world, "Win");
         villain = world->findObjectOfType<VillainFlyingHoverboard>();
         ASSERT_TRUE(hero && body && config && global && win && villain);
         frames(*world, 1);
     }
 
-    silk::ScriptedInput& finger() { return silk::Input::of(*world).script(); }
     // Puts the finger down and runs the frame that sees it.
     void press() {
         finger().press(540, 900);
@@ -213,10 +175,6 @@ protected:
     silk::Vector3 heroAt() const { return hero->transform().position(); }
     silk::Animator& heroAnimator() const { return *find<silk::Animator>(*world, "Hero/View"); }
     silk::LineRenderer& heroWeb() const { return *find<silk::LineRenderer>(*world, "Hero/Web"); }
-    bool shown(const std::string& path) const {
-        silk::GameObject* g = world->findByPath(path);
-        return g && g->activeInHierarchy();
-    }
     // The clip the air-roll state plays now, through the hero's override.
     std::string airRollClip() const {
         auto overrides = hero->_animatorOverrideController;
@@ -225,21 +183,9 @@ protected:
         return it == overrides->replacements().end() || !it->second ? "air_roll" : it->second->name;
     }
 
-    // The level-progress records sent to analytics, as "start 1", "complete 1".
-    std::vector<std::string> levelRecords() const {
-        std::vector<std::string> out;
-        for (const auto& r : analytics.records())
-            if (r.kind == "level") out.push_back(r.status + " " + r.level);
-        return out;
-    }
-
-    silk::log::Capture log;
-    silk::analytics::Capture analytics;
-    std::unique_ptr<silk::World> world;
     CharacterFlying* hero = nullptr;
     silk::Rigidbody* body = nullptr;
     ConfigFlying* config = nullptr;
-    GlobalConfig* global = nullptr;
     WinCutscene* win = nullptr;
     VillainFlyingHoverboard* villain = nullptr;
 };

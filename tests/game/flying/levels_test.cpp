@@ -11,16 +11,15 @@
 
 #include "engine/data/assets.h"
 #include "engine/physics/physics.h"
-#include "engine/render/render_system.h"
 #include "game/flying/city_movement.h"
 #include "game/flying/city_part.h"
 #include "game/flying/progress_slider.h"
 #include "game/flying/ring_flying.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui_system.h"
 #include "game/screens/chests_screen_references.h"
 #include "game/screens/keys_count_panel.h"
 #include "tests/game/flying/fly_fixture.h"
+#include "tests/game/shipped_level_test.h"
 
 namespace flytest {
 namespace {
@@ -39,38 +38,23 @@ std::vector<std::string> flyingScenes() {
     return out;
 }
 
-class ShippedLevels : public gametest::GameTest {
-protected:
-    std::vector<std::string> complaints() const {
-        std::vector<std::string> out;
-        for (const auto& e : log.entries())
-            if (e.level != silk::log::Level::Info) out.push_back(e.text);
-        return out;
-    }
-    silk::log::Capture log;
-};
+using ShippedLevels = gametest::ShippedLevelTest;
 
 TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
     const std::vector<std::string> scenes = flyingScenes();
     ASSERT_GE(scenes.size(), 4u);
     for (const std::string& name : scenes) {
         SCOPED_TRACE(name);
-        restartProcess();
-        log.clear();
-        silk::World world;
-        silk::PhysicsSystem::install(world);
-        silk::RenderSystem::of(world);
-        world.setSceneSource(std::make_unique<silk::FileSceneSource>());
-        ASSERT_TRUE(world.loadScene(name));
-        frames(world, 2);
+        restart();
+        ASSERT_NO_FATAL_FAILURE(load(name));
 
-        ASSERT_EQ(world.findObjectsOfType<ConfigFlying>().size(), 1u);
-        ASSERT_EQ(world.findObjectsOfType<CharacterFlying>().size(), 1u);
-        ASSERT_EQ(world.findObjectsOfType<VillainFlyingHoverboard>().size(), 1u);
-        ASSERT_EQ(world.findObjectsOfType<WinCutscene>().size(), 1u);
-        CharacterFlying& hero = *world.findObjectOfType<CharacterFlying>();
-        VillainFlyingHoverboard& villain = *world.findObjectOfType<VillainFlyingHoverboard>();
-        WinCutscene& win = *world.findObjectOfType<WinCutscene>();
+        ASSERT_EQ(world->findObjectsOfType<ConfigFlying>().size(), 1u);
+        ASSERT_EQ(world->findObjectsOfType<CharacterFlying>().size(), 1u);
+        ASSERT_EQ(world->findObjectsOfType<VillainFlyingHoverboard>().size(), 1u);
+        ASSERT_EQ(world->findObjectsOfType<WinCutscene>().size(), 1u);
+        CharacterFlying& hero = *world->findObjectOfType<CharacterFlying>();
+        VillainFlyingHoverboard& villain = *world->findObjectOfType<VillainFlyingHoverboard>();
+        WinCutscene& win = *world->findObjectOfType<WinCutscene>();
 
         // The cutscene and the villain have all they reach for.
         EXPECT_EQ(win._character.get(), &hero);
@@ -83,13 +67,13 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
         EXPECT_EQ(villain._character.get(), &hero.gameObject());
         EXPECT_TRUE(villain.gameObject().compareTag("Untagged"));
         EXPECT_TRUE(win.gameObject().compareTag("Finish")) << "the finish trigger and the cutscene share their place";
-        const ProgressSlider& progress = *world.findObjectOfType<ProgressSlider>();
+        const ProgressSlider& progress = *world->findObjectOfType<ProgressSlider>();
         EXPECT_TRUE(progress._start && progress._finish && progress._slider);
         // The villain dashes 90 m; the chase is longer than that by far.
         EXPECT_GT(win.transform().position().z - villain.transform().position().z, 300);
 
         // Three blocks, 40 m apart in street order, the hero in the first.
-        const CityMovement& city = *world.findObjectOfType<CityMovement>();
+        const CityMovement& city = *world->findObjectOfType<CityMovement>();
         ASSERT_EQ(city._cityParts.size(), 3u);
         EXPECT_EQ(city._offset, (silk::Vector3{0, 0, 40}));
         for (const auto& part : city._cityParts) EXPECT_EQ(part->_cityMovement.get(), &city);
@@ -97,7 +81,7 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
         EXPECT_TRUE(hero.transform().position().z > first && hero.transform().position().z < first + 40);
 
         // No ring in a wall or a roof of the blocks that stand now.
-        for (const RingFlying* ring : world.findObjectsOfType<RingFlying>()) {
+        for (const RingFlying* ring : world->findObjectsOfType<RingFlying>()) {
             const silk::Vector3 at = ring->transform().position();
             EXPECT_EQ(silk::Physics::overlapSphere(at, 2.3f, silk::Layers::of({"Walls", "Ground"})).size(), 0u)
                 << "ring at z " << at.z;
@@ -105,7 +89,7 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
 
         // Nothing happens before the first touch: he stands where he is, off the Ground layer.
         const silk::Vector3 start = hero.transform().position();
-        runFor(world, 2.0);
+        runFor(*world, 2.0);
         EXPECT_EQ(hero._currentCharacterState, CharacterStates::Idle);
         EXPECT_LT(silk::Vector3::distance(hero.transform().position(), start), 0.05f);
         EXPECT_FALSE(villain._isStarted);
@@ -114,24 +98,14 @@ TEST_F(ShippedLevels, EveryFlyingLevelIsWiredAndWaitsForTheFirstTouch) {
 }
 
 TEST_F(ShippedLevels, TheFirstPressAfterTheOfferPutsTheStartScreenAwayAndStartsTheChase) {
-    silk::World world;
-    silk::PhysicsSystem::install(world);
-    silk::RenderSystem::of(world);
-    world.setSceneSource(std::make_unique<silk::FileSceneSource>());
-    ASSERT_TRUE(world.loadScene("Fly1"));
-    frames(world, 2);
-    CharacterFlying& hero = *world.findObjectOfType<CharacterFlying>();
-    VillainFlyingHoverboard& villain = *world.findObjectOfType<VillainFlyingHoverboard>();
-    const GlobalConfig& global = *world.findObjectOfType<GlobalConfig>();
-    auto shown = [&](const std::string& path) {
-        const silk::GameObject* o = world.findByPath(path);
-        return o && o->activeInHierarchy();
-    };
+    ASSERT_NO_FATAL_FAILURE(load("Fly1"));
+    CharacterFlying& hero = *world->findObjectOfType<CharacterFlying>();
+    VillainFlyingHoverboard& villain = *world->findObjectOfType<VillainFlyingHoverboard>();
     auto press = [&] {
-        silk::Input::of(world).script().press(540, 700);
-        frames(world, 2);
-        silk::Input::of(world).script().release();
-        frames(world, 2);
+        finger().press(540, 700);
+        frames(*world, 2);
+        finger().release();
+        frames(*world, 2);
     };
     const std::string offer = "Flying/NewSkinsOffer", start = "Flying/StartScreen", tip = "Flying/PlayCanvas/HoldTip";
 
@@ -143,25 +117,22 @@ TEST_F(ShippedLevels, TheFirstPressAfterTheOfferPutsTheStartScreenAwayAndStartsT
     EXPECT_EQ(hero._currentCharacterState, CharacterStates::Idle);
     EXPECT_FALSE(villain._isStarted);
 
-    ASSERT_TRUE(runUntil(world, 2.5, [&] { return shown(offer + "/NoThanks"); }));
-    silk::Vector2 at;
-    ASSERT_TRUE(silk::ui::UiSystem::of(world).screenCenter(*world.findByPath(offer + "/NoThanks"), at));
-    silk::Input::of(world).script().tap(at.x, at.y);
-    frames(world, 3);
+    ASSERT_TRUE(runUntil(*world, 2.5, [&] { return shown(offer + "/NoThanks"); }));
+    tapUi(offer + "/NoThanks");
     ASSERT_FALSE(shown(offer));
-    ASSERT_TRUE(global.isGameStart);
+    ASSERT_TRUE(global->isGameStart);
     EXPECT_TRUE(shown(start)) << "the decline is not the first press in play";
     EXPECT_FALSE(villain._isStarted);
 
     // The first press in play: the screen goes, the same press swings the hero and sends the villain off.
-    silk::Input::of(world).script().press(540, 700);
-    frames(world, 2);
+    finger().press(540, 700);
+    frames(*world, 2);
     EXPECT_FALSE(shown(start));
     EXPECT_EQ(hero._currentCharacterState, CharacterStates::Flying);
     EXPECT_TRUE(villain._isStarted);
     EXPECT_TRUE(shown(tip)) << "the tip stays a moment into the first swing";
-    runFor(world, 2.1);
-    EXPECT_EQ(world.findByPath(tip), nullptr);
+    runFor(*world, 2.1);
+    EXPECT_EQ(world->findByPath(tip), nullptr);
 }
 
 }  // namespace

@@ -83,10 +83,10 @@ TEST_F(Win, TheKickRunsInSlowMotionAndTheWinScreenOpensAfterFourPointSevenSecond
     EXPECT_TRUE(log.contains("[GA EVENT] - level 6 completed"));
     EXPECT_TRUE(log.contains("[GA EVENT] - level_complete_6"));
     EXPECT_FALSE(log.contains("level_complete_6_day3"));
-    EXPECT_FALSE(shown("WinScreen"));
-    ASSERT_TRUE(runUntil(*world, 4, [&] { return shown("WinScreen"); }));
+    EXPECT_FALSE(winShown());
+    ASSERT_TRUE(runUntil(*world, 4, [&] { return winShown(); }));
     EXPECT_NEAR(world->clock().time - touched, 4.7, 0.03);
-    EXPECT_FALSE(shown("ChestsScreen"));
+    EXPECT_FALSE(chestsShown());
 
     // The villain lies on the ground, knocked 20 m past the finish; the hero stands idle.
     const silk::Vector3 v = villain->transform().position();
@@ -127,9 +127,9 @@ TEST_F(Win, ThreeKeysOpenTheChestsScreenInsteadOfTheWinScreen) {
         plan.keysHeld = keys;
         openAtFinish(plan);
         reachVillain();
-        ASSERT_TRUE(runUntil(*world, 6, [&] { return shown("WinScreen") || shown("ChestsScreen"); }));
-        EXPECT_EQ(shown("ChestsScreen"), keys == 3);
-        EXPECT_EQ(shown("WinScreen"), keys == 2);
+        ASSERT_TRUE(runUntil(*world, 6, [&] { return winShown() || chestsShown(); }));
+        EXPECT_EQ(chestsShown(), keys == 3);
+        EXPECT_EQ(winShown(), keys == 2);
         EXPECT_FLOAT_EQ(silk::Time::timeScale(), 1);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(Win, AWebVillainWithNoGroundBelowIsKnockedAwayAndLeftInTheAir) {
     const silk::Quaternion turned = silk::Quaternion::euler(0, 30, 0);
     model.setLocalRotation(turned);
     const float height = villain->transform().position().y;
-    ASSERT_TRUE(runUntil(*world, 6, [&] { return shown("WinScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 6, [&] { return winShown(); }));
     EXPECT_NE(world->findByPath("Villain/Board"), nullptr) << "it has no board to drop";
     EXPECT_FLOAT_EQ(villain->transform().position().y, height);
     EXPECT_LT(silk::Quaternion::angle(model.localRotation(), turned), 0.01f);

@@ -1,63 +1,39 @@
 // The built-in player on a shipped level, frame by frame as the app runs it: when an armed enemy fires
 // before any web can reach him, the player jumps the bullet on the evade hint and still wins.
 
-#include <algorithm>
-
-#include "engine/app/autoplay_runner.h"
-#include "engine/app/render_commands.h"
-#include "engine/physics/physics_system.h"
-#include "engine/render/render_system.h"
-#include "game/core/autoplay.h"
 #include "game/webfighting/interface/enemies_tips_manager.h"
+#include "tests/game/shipped_level_test.h"
 #include "tests/game/webfighting/fight_fixture.h"
 
 namespace {
 
-class ShippedLevelPlayer : public gametest::GameTest {
+class ShippedLevelPlayer : public gametest::ShippedLevelTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        silk::PhysicsSystem::install(world);
-        silk::RenderSystem::of(world);
-        world.setSceneSource(std::make_unique<silk::FileSceneSource>());
+        ShippedLevelTest::SetUp();
         // Every skin owned: no offer of skins to try comes before the level.
-        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
-        silk::addRenderCommands(player.commands());
-        player.start([this] { return Autoplay::instance().step(world, player.commands()); });
+        ownEverySkin();
+        startPlayer();
     }
-    // One frame with the player at the controls, as the app runs it.
-    void frame() {
-        player.beforeFrame();
-        world.frame(gametest::kFrame);
-    }
-    bool shown(const char* path) const {
-        const silk::GameObject* g = world.findByPath(path);
-        return g && g->activeInHierarchy();
-    }
-
-    silk::World world;
-    silk::AutoplayRunner player{world};
 };
 
 TEST_F(ShippedLevelPlayer, JumpsTheBulletWhenTheHintShowsAndWins) {
-    ASSERT_TRUE(world.loadScene("WebFight4"));
+    ASSERT_TRUE(world->loadScene("WebFight4"));
     frame();
-    auto* moving = world.findObjectOfType<CharacterMovingWebFighting>();
-    auto* hero = world.findObjectOfType<CharacterShootingWebFighting>();
+    auto* moving = world->findObjectOfType<CharacterMovingWebFighting>();
+    auto* hero = world->findObjectOfType<CharacterShootingWebFighting>();
     ASSERT_TRUE(moving && hero);
-    EnemyWebFighting* gunman = world.findByPath("Point2/Gunman1")->getComponent<EnemyWebFighting>();
-    const silk::GameObject* hint = world.findObjectOfType<EnemiesTipsManager>()->tipEvade.get();
+    EnemyWebFighting* gunman = world->findByPath("Point2/Gunman1")->getComponent<EnemyWebFighting>();
+    const silk::GameObject* hint = world->findObjectOfType<EnemiesTipsManager>()->tipEvade.get();
 
     // The lone gunman of the second point comes in with his ring nearly full, so he fires before any
     // web can reach him.
     bool primed = false, hintSeen = false, jumped = false;
     float landing = 0;
-    for (int i = 0; i < 60 * 90 && !shown("AfterLevelScreens/WinScreen") && !shown("AfterLevelScreens/LoseScreen") &&
-                    !player.failed();
-         ++i) {
+    for (int i = 0; i < 60 * 90 && !winShown() && !loseShown() && !player->failed(); ++i) {
         frame();
         if (!primed && gunman->_isActivated) {
-            gunman->_shootTimer = world.findObjectOfType<ConfigWebFighting>()->enemyShootDelay - 0.05f;
+            gunman->_shootTimer = world->findObjectOfType<ConfigWebFighting>()->enemyShootDelay - 0.05f;
             landing = hero->transform().position().y;
             primed = true;
         }
@@ -67,8 +43,8 @@ TEST_F(ShippedLevelPlayer, JumpsTheBulletWhenTheHintShowsAndWins) {
     EXPECT_TRUE(primed);
     EXPECT_TRUE(hintSeen);
     EXPECT_TRUE(jumped) << "the hero jumped the bullet";
-    EXPECT_FALSE(player.failed());
-    EXPECT_TRUE(shown("AfterLevelScreens/WinScreen"));
+    EXPECT_FALSE(player->failed());
+    EXPECT_TRUE(winShown());
     EXPECT_TRUE(gunman->isDead);
 }
 

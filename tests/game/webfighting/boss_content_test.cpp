@@ -3,9 +3,6 @@
 // coins and clear away, an exploding crate's blast clears itself, and the selector of the level base
 // holds the six webs in their slots.
 
-#include "engine/data/scene_loader.h"
-#include "engine/physics/physics_system.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/core/save/save_data.h"
@@ -18,36 +15,17 @@
 #include "game/webfighting/interface/elemental_web_list.h"
 #include "game/webfighting/interface/enemies_tips_manager.h"
 #include "game/webfighting/interface/tip_boss.h"
-#include "tests/game/game_test.h"
+#include "tests/game/shipped_level_test.h"
 
 namespace {
 
 const char* kLevels[] = {"WebFight7", "WebFight8", "WebFight12", "WebFight15", "WebFight17", "WebFight24"};
 
-class BossContent : public gametest::GameTest {
+class BossContent : public gametest::ShippedLevelTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        silk::PhysicsSystem::install(world);
-        silk::RenderSystem::of(world);
-        world.setSceneSource(std::make_unique<silk::FileSceneSource>());
-    }
-    void load(const std::string& scene) {
-        ASSERT_TRUE(world.loadScene(scene));
-        frames(world, 2);
-    }
-    std::vector<std::string> complaints() const {
-        std::vector<std::string> out;
-        for (const auto& e : log.entries())
-            if (e.level != silk::log::Level::Info && e.text.find("AttributionTracker") == std::string::npos &&
-                e.text.find("attribution") == std::string::npos && e.text.find("ServerSwitch") == std::string::npos)
-                out.push_back(e.text);
-        return out;
-    }
-    template <class T> T* at(const std::string& path) const { return find<T>(world, path); }
-
-    silk::log::Capture log;
-    silk::World world;
+    // What the log says above Info, but for the attribution and server-switch stand-ins.
+    std::vector<std::string> complaints() const { return ShippedLevelTest::complaints({"AttributionTracker", "attribution", "ServerSwitch"}); }
+    template <class T> T* at(const std::string& path) const { return find<T>(*world, path); }
 };
 
 TEST_F(BossContent, LevelsLoadAndRunWithoutComplaint) {
@@ -55,7 +33,7 @@ TEST_F(BossContent, LevelsLoadAndRunWithoutComplaint) {
         SCOPED_TRACE(level);
         SaveData::globalLevelNumber = 12;  // the selector and the weakness marks are about
         load(level);
-        runFor(world, 3.0);
+        runFor(*world, 3.0);
         EXPECT_EQ(complaints(), std::vector<std::string>{});
         log.clear();
     }
@@ -63,7 +41,7 @@ TEST_F(BossContent, LevelsLoadAndRunWithoutComplaint) {
 
 TEST_F(BossContent, BossIsWiredToItsHealthAndBars) {
     load("WebFight7");
-    auto* boss = world.findObjectOfType<BossWebFighting>(true);
+    auto* boss = world->findObjectOfType<BossWebFighting>(true);
     ASSERT_TRUE(boss);
     auto* hp = boss->_bossHp.get();
     ASSERT_TRUE(hp);
@@ -78,7 +56,7 @@ TEST_F(BossContent, BossIsWiredToItsHealthAndBars) {
     EXPECT_GT(boss->_rigidbodies.size(), 8u) << "a ragdoll of many bones";
     EXPECT_TRUE(boss->_deadMaterial);
 
-    auto* tips = world.findObjectOfType<EnemiesTipsManager>();
+    auto* tips = world->findObjectOfType<EnemiesTipsManager>();
     ASSERT_TRUE(tips && tips->_tipBoss && tips->_bossTask);
     EXPECT_TRUE(tips->_tipBoss->getComponent<TipBoss>());
     EXPECT_FALSE(tips->_tipBoss->activeSelf());
@@ -95,12 +73,12 @@ TEST_F(BossContent, CrateBreaksIntoPlanksThatSpillCoinsAndClearAway) {
     // The crate's own component may be gone once it has broken: hold on to what it showed.
     const silk::Ref<silk::GameObject> solid = crate->_solidBox;
     crate->DestroyToPieces();
-    runFor(world, 0.1);
+    runFor(*world, 0.1);
     EXPECT_TRUE(broken->activeSelf());
     EXPECT_TRUE(!solid || !solid->activeSelf()) << "the whole crate no longer shows";
-    runFor(world, 0.5);
-    EXPECT_EQ(world.findObjectsOfType<Coin>().size(), 5u);
-    runFor(world, 6.0);
+    runFor(*world, 0.5);
+    EXPECT_EQ(world->findObjectsOfType<Coin>().size(), 5u);
+    runFor(*world, 6.0);
     EXPECT_FALSE(brokenRef) << "the planks clear away, their coins with them";
 }
 
@@ -110,18 +88,18 @@ TEST_F(BossContent, ExplodingCrateBlastClearsItself) {
     ASSERT_TRUE(boom);
     ASSERT_TRUE(boom->_fx);
     boom->DestroyToPieces();
-    runFor(world, 0.1);
-    EXPECT_FALSE(world.findByPath("Point2/Boom"));
-    EXPECT_EQ(world.findObjectsOfType<Destroyer>().size(), 1u) << "the blast";
-    EXPECT_TRUE(world.findObjectOfType<EnemyWebFighting>()) << "nobody stood within its reach";
-    runFor(world, 3.0);
-    EXPECT_TRUE(world.findObjectsOfType<Destroyer>().empty());
+    runFor(*world, 0.1);
+    EXPECT_FALSE(world->findByPath("Point2/Boom"));
+    EXPECT_EQ(world->findObjectsOfType<Destroyer>().size(), 1u) << "the blast";
+    EXPECT_TRUE(world->findObjectOfType<EnemyWebFighting>()) << "nobody stood within its reach";
+    runFor(*world, 3.0);
+    EXPECT_TRUE(world->findObjectsOfType<Destroyer>().empty());
 }
 
 TEST_F(BossContent, SelectorHoldsTheSixWebsInTheirSlots) {
     SaveData::globalLevelNumber = 5;
     load("WebFight7");
-    auto* list = world.findObjectOfType<ElementalWebList>();
+    auto* list = world->findObjectOfType<ElementalWebList>();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->elementalWebElements.size(), 6u);
     const WebElementType order[] = {WebElementType::Default, WebElementType::Lightning, WebElementType::Fire,

@@ -165,7 +165,7 @@ TEST_F(Boss, WalksAtTheHeroAndARetryPutsItBackWithItsHealthAsItWas) {
     ASSERT_TRUE(runUntil(*world, 5.0, [&] { return boss->_isAttacked; }));
     EXPECT_LE(Vector3::distance(boss->transform().position(), hero->transform().position()), 2.0f + 0.1f);
     EXPECT_EQ(boss->_movementSpeed, 0);
-    ASSERT_TRUE(runUntil(*world, 1.5, [&] { return shown("LoseScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 1.5, [&] { return loseShown(); }));
     EXPECT_EQ(levelRecords().back(), "fail 1");
 
     global->isGameStart = true;

@@ -104,12 +104,8 @@ protected:
         FightTest::SetUp();
         fullWorld();
     }
-    void TearDown() override {
-        dropWorld();
-        FightTest::TearDown();
-    }
     // The services take themselves out of the world they serve, so they go first.
-    void dropWorld() {
+    void dropWorld() override {
         services_.reset();
         world.reset();
     }
@@ -237,11 +233,11 @@ TEST_F(Elements, TrialClosesAfterAWonLevelButNotAfterALoss) {
     EXPECT_EQ(hero->currentWebElement.webElementType, WebElementType::Water);
 
     flow->Lose(0);
-    ASSERT_TRUE(runUntil(*world, 1.0, [&] { return shown("LoseScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 1.0, [&] { return loseShown(); }));
     EXPECT_TRUE(SaveData::globalElementsForRvOpened[5]) << "a loss keeps the trial";
     flow->Retry();
     enemy("EnemyA")->EnableRagdoll(false, true);
-    ASSERT_TRUE(runUntil(*world, 7.0, [&] { return shown("WinScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 7.0, [&] { return winShown(); }));
     EXPECT_FALSE(SaveData::globalElementsForRvOpened[5]) << "the win ends the trial";
 
     nextLevel(6);

@@ -100,7 +100,7 @@ TEST_F(Enemies, BulletFliesPastAnEvadingHeroButLosesTheLevelOtherwise) {
             EXPECT_FALSE(hero->isEvadedBullet) << "a new shot wants a new tap";
         } else {
             EXPECT_LT(Vector3::distance(last, center), 0.01f);
-            EXPECT_TRUE(runUntil(*world, 0.05, [&] { return shown("LoseScreen"); })) << "no 1 s delay for a bullet";
+            EXPECT_TRUE(runUntil(*world, 0.05, [&] { return loseShown(); })) << "no 1 s delay for a bullet";
             EXPECT_LT(world->clock().time - arrived, 0.05);
             runFor(*world, 2.0);
             EXPECT_TRUE(gun->_isShooted) << "silent until the level is resumed";

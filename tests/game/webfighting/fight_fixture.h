@@ -12,13 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/scene_loader.h"
-#include "engine/input/input.h"
-#include "engine/input/scripted_input.h"
-#include "engine/physics/physics_system.h"
-#include "engine/platform/analytics.h"
-#include "engine/render/components/camera_component.h"
-#include "game/core/global_config.h"
 #include "game/webfighting/hero/character_moving_web_fighting.h"
 #include "game/webfighting/hero/character_shooting_web_fighting.h"
 #include "game/webfighting/flow/config_web_fighting.h"
@@ -26,12 +19,13 @@
 #include "game/webfighting/flow/game_point.h"
 #include "game/webfighting/webs/web_projectile.h"
 #include "game/webfighting/flow/win_lose_manager_web_fighting.h"
-#include "tests/game/game_test.h"
+#include "tests/game/level_test.h"
 
 namespace fighttest {
 
+using gametest::Json;
 using gametest::kFrame;
-using Json = nlohmann::json;
+using gametest::vec;
 
 // One enemy of a point, at `position` (world, metres).
 struct EnemyPlan {
@@ -47,8 +41,6 @@ struct PointPlan {
     silk::Vector3 position{};
     std::vector<EnemyPlan> enemies;
 };
-
-inline Json vec(silk::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // An enemy: a trigger on the root, one kinematic "bone" with a capsule (what webs hit), and the web
 // that covers it when caught, hidden.
@@ -117,8 +109,8 @@ inline std::string levelScene(const LevelPlan& plan) {
     for (size_t i = 0; i < plan.points.size(); ++i) refs.push_back("point" + std::to_string(i));
 
     Json objects = Json::array({
-        {{"name", "Analytics"}, {"components", Json::array({{{"type", "VemroAnalysis"}}})}},
-        {{"name", "Global"}, {"components", Json::array({{{"type", "GlobalConfig"}, {"fields", {{"isGameStart", plan.isGameStart}, {"skins", Json::array({{{"name", "Default"}}})}}}}})}},
+        gametest::analyticsObject(),
+        gametest::globalObject(plan.isGameStart),
         {{"name", "Config"}, {"components", Json::array({{{"type", "ConfigWebFighting"}, {"fields", config}}})}},
         {{"name", "References"}, {"components", Json::array({{{"type", "SceneReferences"}, {"fields", {{"gamePoints", refs}}}}})}},
         {{"name", "Tips"}, {"components", Json::array({{{"type", "EnemiesTipsManager"}, {"fields", {{"tipEvade", "evadeTip"}, {"_tipfly", "flyTip"}}}}})},
@@ -127,16 +119,11 @@ inline std::string levelScene(const LevelPlan& plan) {
         {{"name", "Flow"},
          {"components", Json::array({{{"type", "WinLoseManagerWebFighting"},
                                       {"fields", {{"_playScreen", "play"}, {"_winScreen", "win"}, {"_loseScreen", "lose"}, {"_confetti", "confetti"}}}}})}},
-        {{"id", "play"}, {"name", "PlayScreen"}, {"children", Json::array({{{"id", "keys"}, {"name", "Keys"},
-             {"components", Json::array({{{"type", "KeysCountPanel"}, {"fields", {{"_keys", Json::array({"keys/K0", "keys/K1", "keys/K2"})}}}}})},
-             {"children", Json::array({{{"name", "K0"}, {"components", Json::array({{{"type", "Image"}}})}},
-                                       {{"name", "K1"}, {"components", Json::array({{{"type", "Image"}}})}},
-                                       {{"name", "K2"}, {"components", Json::array({{{"type", "Image"}}})}}})}}})}},
-        {{"id", "win"}, {"name", "WinScreen"}, {"active", false},
-         {"components", Json::array({{{"type", "ChestsScreenReferences"}, {"fields", {{"chestsScreen", "chests"}, {"keysCountPanel", "keys"}}}}})}},
-        {{"id", "chests"}, {"name", "ChestsScreen"}, {"active", false}},
-        {{"id", "lose"}, {"name", "LoseScreen"}, {"active", false}},
-        {{"id", "confetti"}, {"name", "Confetti"}, {"active", false}},
+        gametest::playScreenObject(),
+        gametest::winScreenObject(),
+        gametest::hiddenObject("chests", "ChestsScreen"),
+        gametest::hiddenObject("lose", "LoseScreen"),
+        gametest::hiddenObject("confetti", "Confetti"),
         {{"name", "MainCamera"}, {"position", Json::array({0, 2, -6})}, {"components", Json::array({{{"type", "Camera"}, {"fields", {{"main", true}}}}})}},
         {{"name", "Ground"}, {"position", Json::array({0, -0.5, 10})}, {"layer", "Ground"}, {"tag", "Ground"},
          {"components", Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", Json::array({40, 1, 80})}}}}})}},
@@ -182,29 +169,15 @@ inline const char* kWebController = R"({"root": {"id": "root", "name": "WebContr
 
 inline const char* kWebMark = R"({"root": {"name": "WebMark", "components": [{"type": "SpriteRenderer"}]}})";
 
-class FightTest : public gametest::GameTest {
+class FightTest : public gametest::LevelTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        makeWorld();
+        LevelTest::SetUp();
         controller_ = loadTemplate(kWebController, "web_controller.json");
         mark_ = loadTemplate(kWebMark, "web_mark.json");
         // Templates are read in place: the mark goes into the controller's ends before any copy.
         for (WebProjectile* end : controller_->getComponentsInChildren<WebProjectile>(true))
             end->_webSprite = {"web_mark.json", mark_.get()};
-    }
-
-    void makeWorld() {
-        world = std::make_unique<silk::World>();
-        silk::PhysicsSystem::install(*world);
-    }
-    // A fresh world and first-launch state, for the next case of a table.
-    void restart() {
-        world.reset();
-        restartProcess();
-        log.clear();
-        analytics.clear();
-        makeWorld();
     }
 
     std::unique_ptr<silk::GameObject> loadTemplate(const char* text, const char* name) {
@@ -217,19 +190,16 @@ protected:
     // Builds the level, hands the hero his web controller and runs the first frame.
     void open(const LevelPlan& plan = {}) {
         SaveData::globalKeysForChestsCount = plan.keysHeld;
-        silk::LoadReport report;
-        auto scene = silk::loadSceneText(levelScene(plan), "Level.json", "Level", report);
-        ASSERT_TRUE(scene) << report.summary();
-        // The hero's template goes in before the scene comes alive, as a scene file would have it.
-        scene->find("Hero")->getComponent<CharacterShootingWebFighting>()->_webControllPrefab = {"web_controller.json",
-                                                                                              controller_.get()};
-        if (plan.prepare) plan.prepare(*scene);
-        world->attachScene(std::move(scene));
+        attach(levelScene(plan), "Level", [&](silk::Scene& scene) {
+            // The hero's template goes in before the scene comes alive, as a scene file would have it.
+            scene.find("Hero")->getComponent<CharacterShootingWebFighting>()->_webControllPrefab = {"web_controller.json",
+                                                                                                 controller_.get()};
+            if (plan.prepare) plan.prepare(scene);
+        });
         hero = find<CharacterShootingWebFighting>(*world, "Hero");
         moving = find<CharacterMovingWebFighting>(*world, "Hero");
         flow = find<WinLoseManagerWebFighting>(*world, "Flow");
         config = find<ConfigWebFighting>(*world, "Config");
-        global = find<GlobalConfig>(*world, "Global");
         ASSERT_TRUE(hero && moving && flow && config && global);
         frames(*world, 1);
     }
@@ -240,18 +210,7 @@ protected:
         return nullptr;
     }
     GamePoint* point(int index) const { return find<GamePoint>(*world, "Point" + std::to_string(index)); }
-    bool shown(const std::string& path) const {
-        silk::GameObject* g = world->findByPath(path);
-        return g && g->activeInHierarchy();
-    }
 
-    // A tap where the main camera sees `target`.
-    void tapAt(silk::Vector3 target) {
-        const silk::CameraComponent* camera = silk::CameraComponent::findMain(*world);
-        ASSERT_NE(camera, nullptr);
-        const silk::Vector3 p = camera->worldToScreenPoint(target);
-        silk::Input::of(*world).script().tap(p.x, p.y);
-    }
     // A tap on the body of an enemy.
     void tapEnemy(const std::string& name) { tapAt(enemy(name)->transform().position() + silk::Vector3{0, 1, 0}); }
     // Taps, then steps until the hero may shoot again (or `seconds` pass); whether he may.
@@ -261,24 +220,12 @@ protected:
         return runUntil(*world, seconds, [&] { return hero->canShoot; });
     }
 
-    // The level-progress records sent to analytics, as "start 1", "complete 1", "fail 1".
-    std::vector<std::string> levelRecords() const {
-        std::vector<std::string> out;
-        for (const auto& r : analytics.records())
-            if (r.kind == "level") out.push_back(r.status + " " + r.level);
-        return out;
-    }
-
-    // Templates outlive the world that copies them.
+    // Templates outlive the world that copies them: the world goes in TearDown.
     std::unique_ptr<silk::GameObject> controller_, mark_;
-    silk::log::Capture log;
-    silk::analytics::Capture analytics;
-    std::unique_ptr<silk::World> world;
     CharacterShootingWebFighting* hero = nullptr;
     CharacterMovingWebFighting* moving = nullptr;
     WinLoseManagerWebFighting* flow = nullptr;
     ConfigWebFighting* config = nullptr;
-    GlobalConfig* global = nullptr;
 };
 
 }  // namespace fighttest

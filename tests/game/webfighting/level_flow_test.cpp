@@ -114,9 +114,9 @@ TEST_F(FightTest, LastPointWinsWithTheReportsAndTheWinScreenFiveSecondsLater) {
     EXPECT_TRUE(log.contains("[GA EVENT] - level_complete_1"));
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 1", "complete 1"}));
 
-    runUntil(*world, 3.5, [&] { return shown("WinScreen"); });
+    runUntil(*world, 3.5, [&] { return winShown(); });
     EXPECT_NEAR(world->clock().time - won, 5.0, 0.05);
-    EXPECT_FALSE(shown("ChestsScreen"));
+    EXPECT_FALSE(chestsShown());
     EXPECT_EQ(SaveData::globalElementsForRvOpened, (std::vector<bool>{false, true, false, false, false, false}))
         << "the trial web closes; one opened for good stays";
     EXPECT_FLOAT_EQ(SaveData::globalEnemiesDopSpeed, 0.2f);
@@ -131,8 +131,8 @@ TEST_F(FightTest, ThreeKeysOpenTheChestsScreenInsteadOfTheWinScreen) {
         plan.keysHeld = keys;
         open(plan);
         runFor(*world, 5.2);
-        EXPECT_EQ(shown("ChestsScreen"), keys == 3);
-        EXPECT_EQ(shown("WinScreen"), keys == 2);
+        EXPECT_EQ(chestsShown(), keys == 3);
+        EXPECT_EQ(winShown(), keys == 2);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(FightTest, EnemyReachingTheHeroLosesTheLevelOneSecondLater) {
     EXPECT_TRUE(log.contains("[GA EVENT] - level 1 failed"));
     EXPECT_EQ(levelRecords(), (std::vector<std::string>{"start 1", "fail 1"}));
 
-    runUntil(*world, 1.5, [&] { return shown("LoseScreen"); });
+    runUntil(*world, 1.5, [&] { return loseShown(); });
     EXPECT_NEAR(world->clock().time - punched, 1.0, 0.05);
     EXPECT_FALSE(shown("PlayScreen"));
     EXPECT_TRUE(hero->_isDead);
@@ -193,7 +193,7 @@ TEST_F(FightTest, FurtherFatalHitsDuringALossAreIgnoredSoRetryLeavesTheSpeedAsIt
     ASSERT_TRUE(runUntil(*world, 3.0, [&] { return enemy("EnemyA")->_isAttacked && enemy("EnemyB")->_isAttacked; }));
     flow->Lose(0);
     runFor(*world, 1.5);
-    ASSERT_TRUE(shown("LoseScreen"));
+    ASSERT_TRUE(loseShown());
     flow->Lose(1);
     runFor(*world, 1.5);
     EXPECT_FLOAT_EQ(SaveData::globalEnemiesDopSpeed, 0.4f - 0.35f) << "one loss, one speed step";
@@ -211,14 +211,14 @@ TEST_F(FightTest, RetryBringsTheLevelBackWhereItWas) {
     EnemyWebFighting* a = enemy("EnemyA");
     kill(enemy("Dead"));
     const Vector3 start{0, 0, 6};  // where it stood before its first frame
-    ASSERT_TRUE(runUntil(*world, 4.0, [&] { return shown("LoseScreen"); }));
+    ASSERT_TRUE(runUntil(*world, 4.0, [&] { return loseShown(); }));
     global->isGameStart = false;  // the lose screen takes control while it is up
 
     flow->Retry();
     EXPECT_TRUE(global->isGameStart);
     EXPECT_FLOAT_EQ(SaveData::globalEnemiesDopSpeed, 0.0f);
     EXPECT_TRUE(shown("PlayScreen"));
-    EXPECT_FALSE(shown("LoseScreen"));
+    EXPECT_FALSE(loseShown());
     EXPECT_TRUE(hero->enabled());
     EXPECT_FALSE(hero->_isDead);
     EXPECT_TRUE(hero->canShoot);
@@ -240,13 +240,13 @@ TEST_F(FightTest, LastEnemyFallingAfterTheLossWinsOnceThePlayerResumes) {
     ASSERT_TRUE(runUntil(*world, 3.0, [&] { return flow->losing(); }));
     kill(enemy("EnemyA"));  // a prop already on its way knocks it down
     runFor(*world, 6.0);
-    EXPECT_TRUE(shown("LoseScreen"));
-    EXPECT_FALSE(shown("WinScreen")) << "a beaten hero does not win behind the lose screen";
+    EXPECT_TRUE(loseShown());
+    EXPECT_FALSE(winShown()) << "a beaten hero does not win behind the lose screen";
 
     flow->Retry();
     EXPECT_TRUE(flow->winning()) << "nothing is left to fight";
     runFor(*world, 5.1);
-    EXPECT_TRUE(shown("WinScreen"));
+    EXPECT_TRUE(winShown());
     EXPECT_FLOAT_EQ(SaveData::globalEnemiesDopSpeed, 0.2f) << "the loss undone, the win counted";
 }
 

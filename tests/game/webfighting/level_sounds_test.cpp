@@ -5,89 +5,53 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/capture.h"
-#include "engine/data/scene_loader.h"
-#include "engine/physics/physics_system.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/save/save_data.h"
 #include "game/webfighting/webs/web_shooter.h"
-#include "tests/game/webfighting/fight_fixture.h"
+#include "tests/game/webfighting/shipped_fight_fixture.h"
 
 namespace {
 
-using fighttest::kFrame;
+using fighttest::chestOf;
 using silk::Vector3;
 
-class LevelSounds : public gametest::GameTest {
+class LevelSounds : public fighttest::ShippedFight {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        silk::PhysicsSystem::install(world);
-        silk::RenderSystem::of(world);
-        audio = &silk::AudioSystem::of(world);
-        world.setSceneSource(std::make_unique<silk::FileSceneSource>());
-        // Every skin owned: the offer of skins to try has nothing to show and gives the player the level at once.
-        std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
-        ASSERT_TRUE(world.loadScene("WebFight1"));
-        frames(world, 2);
-        hero = world.findObjectOfType<CharacterShootingWebFighting>();
-        moving = world.findObjectOfType<CharacterMovingWebFighting>();
-        ASSERT_TRUE(hero && moving);
-    }
-    void tapAt(Vector3 target) {
-        const Vector3 p = silk::CameraComponent::findMain(world)->worldToScreenPoint(target);
-        silk::Input::of(world).script().tap(p.x, p.y);
-    }
-    Vector3 chestOf(EnemyWebFighting* e) {
-        return e->gameObject().transform().find("Figure/root/hips/spine/chest")->position() + Vector3{0, 0.1f, 0};
+    void makeWorld() override {
+        ShippedFight::makeWorld();
+        audio = &silk::AudioSystem::of(*world);
     }
     int count(const std::string& name) const { return played.count(name); }
     // Webs an enemy to the ground in front of it, as a player would, checking what is heard on the way.
     void webDown(EnemyWebFighting* e) {
         const int shots = count("web_shot"), hits = count("web_hit"), downs = count("tied"), sticks = count("web_stick");
         tapAt(chestOf(e));
-        ASSERT_TRUE(runUntil(world, 1.0, [&] { return count("web_shot") > shots; })) << "the first end leaves the hand";
+        ASSERT_TRUE(runUntil(*world, 1.0, [&] { return count("web_shot") > shots; })) << "the first end leaves the hand";
         EXPECT_FALSE(e->isCatched);
-        ASSERT_TRUE(runUntil(world, 3.0, [&] { return e->isCatched; }));
+        ASSERT_TRUE(runUntil(*world, 3.0, [&] { return e->isCatched; }));
         EXPECT_EQ(count("web_hit"), hits + 1) << "heard on the frame the enemy is caught";
-        ASSERT_TRUE(runUntil(world, 3.0, [&] { return hero->canShoot; }));
+        ASSERT_TRUE(runUntil(*world, 3.0, [&] { return hero->canShoot; }));
         tapAt(e->transform().position() + Vector3{0.8f, 0, -1.5f});
-        ASSERT_TRUE(runUntil(world, 1.0, [&] { return count("web_shot") > shots + 1; })) << "the second end";
+        ASSERT_TRUE(runUntil(*world, 1.0, [&] { return count("web_shot") > shots + 1; })) << "the second end";
         EXPECT_EQ(count("tied"), downs);
-        ASSERT_TRUE(runUntil(world, 3.0, [&] { return e->isDead; }));
+        ASSERT_TRUE(runUntil(*world, 3.0, [&] { return e->isDead; }));
         EXPECT_EQ(count("tied"), downs + 1) << "heard on the frame it falls";
         EXPECT_EQ(count("web_stick"), sticks + 1) << "the second end stuck to the ground";
     }
     void playThrough() {
-        for (int point = 0; point < 2; ++point) {
-            SCOPED_TRACE(point);
-            ASSERT_TRUE(runUntil(world, 6.0, [&] { return moving->currentGamePointNumber == point && hero->enabled() && hero->canShoot; }));
-            for (const silk::Ref<EnemyWebFighting>& ref : moving->currentGamePoint->enemies) {
-                SCOPED_TRACE(ref->gameObject().name());
-                ASSERT_NO_FATAL_FAILURE(webDown(ref.get()));
-            }
-            if (point == 0) {
-                ASSERT_TRUE(runUntil(world, 3.0, [&] { return hero->isJumping; }));
-                frames(world, 2);
-                silk::Input::of(world).script().tap(540, 1500);
-            }
-        }
+        ShippedFight::playThrough([&](EnemyWebFighting* e) { webDown(e); });
     }
 
-    silk::log::Capture log;
     silk::audio::Capture played;
-    silk::World world;
     silk::AudioSystem* audio = nullptr;
-    CharacterShootingWebFighting* hero = nullptr;
-    CharacterMovingWebFighting* moving = nullptr;
 };
 
 TEST_F(LevelSounds, EveryWebCatchAndFallIsHeardAndTheWinFanfareComesWithTheLastEnemy) {
     ASSERT_NE(played.first("level"), nullptr) << "the level's music starts with the scene";
     EXPECT_TRUE(played.first("level")->music);
-    auto* flow = world.findObjectOfType<WinLoseManagerWebFighting>();
+    auto* flow = world->findObjectOfType<WinLoseManagerWebFighting>();
     ASSERT_NO_FATAL_FAILURE(playThrough());
-    ASSERT_TRUE(runUntil(world, 3.0, [&] { return flow->winning(); }));
+    ASSERT_TRUE(runUntil(*world, 3.0, [&] { return flow->winning(); }));
     const silk::audio::Played* win = played.first("win");
     ASSERT_NE(win, nullptr);
     uint64_t lastFall = 0;
@@ -99,17 +63,17 @@ TEST_F(LevelSounds, EveryWebCatchAndFallIsHeardAndTheWinFanfareComesWithTheLastE
 
     // The win screen with its chime, then the coins for the plain claim.
     const std::string coins = "AfterLevelScreens/WinScreen/CoinsScreen";
-    ASSERT_TRUE(runUntil(world, 7.0, [&] { return world.findByPath(coins)->activeInHierarchy(); }));
-    EXPECT_EQ(played.first("reward")->frame, world.clock().frameCount);
+    ASSERT_TRUE(runUntil(*world, 7.0, [&] { return world->findByPath(coins)->activeInHierarchy(); }));
+    EXPECT_EQ(played.first("reward")->frame, world->clock().frameCount);
     EXPECT_EQ(count("win"), 1);
-    silk::GameObject* claim = world.findByPath(coins + "/NoThanks");
-    ASSERT_TRUE(runUntil(world, 3.0, [&] { return claim->activeInHierarchy(); }));
+    silk::GameObject* claim = world->findByPath(coins + "/NoThanks");
+    ASSERT_TRUE(runUntil(*world, 3.0, [&] { return claim->activeInHierarchy(); }));
     silk::Vector2 at;
-    ASSERT_TRUE(silk::ui::UiSystem::of(world).screenCenter(*claim, at));
-    silk::Input::of(world).script().tap(at.x, at.y);
-    ASSERT_TRUE(runUntil(world, 1.0, [&] { return count("coins_burst") == 1; }));
+    ASSERT_TRUE(silk::ui::UiSystem::of(*world).screenCenter(*claim, at));
+    silk::Input::of(*world).script().tap(at.x, at.y);
+    ASSERT_TRUE(runUntil(*world, 1.0, [&] { return count("coins_burst") == 1; }));
     const uint64_t burst = played.first("coins_burst")->frame;
-    ASSERT_TRUE(runUntil(world, 2.0, [&] { return count("coins_land") == 1; }));
+    ASSERT_TRUE(runUntil(*world, 2.0, [&] { return count("coins_land") == 1; }));
     EXPECT_EQ(SaveData::globalMoneyCount, 100) << "the ring comes with the pay";
     EXPECT_LT(burst, played.first("coins_fly")->frame);
     EXPECT_LT(played.first("coins_fly")->frame, played.first("coins_land")->frame);
@@ -121,24 +85,24 @@ TEST_F(LevelSounds, MutedOrWithTheAppAwayTheSamePlayIsSilent) {
     for (const bool muted : {true, false}) {
         SCOPED_TRACE(muted ? "muted" : "paused");
         if (muted) audio->setMuted(true);
-        else world.pause(true);
+        else world->pause(true);
         played.clear();
         auto* e = moving->currentGamePoint->enemies.at(0).get();
         tapAt(chestOf(e));
-        ASSERT_TRUE(runUntil(world, 3.0, [&] { return e->isCatched; }));
-        runFor(world, 0.5);
+        ASSERT_TRUE(runUntil(*world, 3.0, [&] { return e->isCatched; }));
+        runFor(*world, 0.5);
         EXPECT_EQ(played.names(), std::vector<std::string>{}) << "no web, no hit";
         if (muted) {
             audio->setMuted(false);
             EXPECT_EQ(played.names(), std::vector<std::string>{"level"}) << "the music comes back with the sound";
             played.clear();
-            ASSERT_TRUE(runUntil(world, 7.0, [&] { return !e->isCatched && hero->canShoot; })) << "it breaks free";
+            ASSERT_TRUE(runUntil(*world, 7.0, [&] { return !e->isCatched && hero->canShoot; })) << "it breaks free";
             tapAt(chestOf(e));
-            ASSERT_TRUE(runUntil(world, 3.0, [&] { return e->isCatched; }));
+            ASSERT_TRUE(runUntil(*world, 3.0, [&] { return e->isCatched; }));
             EXPECT_EQ(count("web_hit"), 1) << "and the game sounds again";
-            ASSERT_TRUE(runUntil(world, 7.0, [&] { return !e->isCatched && hero->canShoot; }));
+            ASSERT_TRUE(runUntil(*world, 7.0, [&] { return !e->isCatched && hero->canShoot; }));
         } else {
-            world.pause(false);
+            world->pause(false);
         }
     }
 }
