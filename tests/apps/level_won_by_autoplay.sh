@@ -18,11 +18,11 @@ assets=$3
 work=$4
 level=$5
 source "$(dirname "$0")/web_fighting_common.sh"
-case=list
+case=""
 
 fail() {
-    echo "FAILED: $level, $case: $*"
-    [[ -f "$work/$case/log.txt" ]] && tail -40 "$work/$case/log.txt"
+    echo "FAILED: $level${case:+, $case}: $*"
+    [[ -n "$case" && -f "$work/$case/log.txt" ]] && tail -40 "$work/$case/log.txt"
     exit 1
 }
 
@@ -43,6 +43,7 @@ play() {
     timeout 600 "$game" --headless --autoplay --scene "$level" --data-dir "$dir" "$@" > "$dir/log.txt" 2>&1
     local code=$?
     [[ $code -eq 0 ]] || fail "exit code $code"
+    [[ -f "$events" ]] || fail "no analytics.jsonl in the data folder"
     local record='"kind":"level","status":"%s","level":"'$number'"'
     local started done failed
     started=$(grep -n "$(printf "$record" start)" "$events" | head -1 | cut -d: -f1)
