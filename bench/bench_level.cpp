@@ -2,8 +2,10 @@
 // --autoplay --scene NAME` boots it (null renderer, fixed 60 Hz frames, the built-in player at the
 // controls), then timed and its heap counted frame by frame. Each level runs in a forked child of its
 // own, so it starts from a fresh game state (the save state is static) and its peak memory is its own.
-// Then two single-frame hitches (level_hitches.h): the lobby while the heaviest level of the list (or
-// --load-scene) loads behind it, and a frame of text with glyphs never drawn before.
+// Each kind is watched on the heaviest level of that kind in the list, the one whose scene lays out the
+// most (level_list.h). Then two single-frame hitches (level_hitches.h): the lobby while the heaviest
+// level of the whole list (or --load-scene) loads behind it, and a frame of text with glyphs never
+// drawn before.
 //
 //   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--load-scene NAME]
 //               [--hitches-only] [--keep-data]
@@ -30,6 +32,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "bench/level_hitches.h"
+#include "bench/level_list.h"
 #include "game/core/autoplay.h"
 #include "tests/support/heap_counter.h"
 
@@ -38,20 +41,33 @@ using Wall = std::chrono::steady_clock;
 
 namespace {
 
-// The level each kind is watched on: its busiest shipped level, so point a row at a heavier one as
-// the level list grows. A row whose type is registered but missing from its scene is skipped, so a
-// renamed level cannot pass for another kind.
+// The kinds watched, each known in its scene file by the kind's base template and, for a fight with a
+// boss, the boss template; a web-fighting level without a boss is watched apart from the boss fights.
+// Once loaded, the level must hold the kind's component too, else its row is skipped, so a scene that
+// only looks like its kind cannot pass for it.
+constexpr const char* kBossTemplate = "templates/webfighting/boss.json";
 struct Kind {
     const char* prefix;  // in front of the headline names
     const char* label;
-    const char* scene;
-    const char* type;  // a component every level of the kind holds
+    const char* base;    // the base template every level of the kind instantiates
+    bool boss;           // whether its scene instantiates kBossTemplate
+    const char* type;    // a component every level of the kind holds
 };
 constexpr Kind kKinds[] = {
-    {"", "web fighting", "WebFight19", "ConfigWebFighting"},
-    {"boss_", "boss fight", "WebFight24", "BossWebFighting"},
-    {"climb_", "climbing", "Climb5", "ConfigClimbing"},
-    {"fly_", "flying", "Fly3", "ConfigFlying"},
+    {"", "web fighting", "templates/webfighting/level_base.json", false, "ConfigWebFighting"},
+    {"boss_", "boss fight", "templates/webfighting/level_base.json", true, "BossWebFighting"},
+    {"climb_", "climbing", "templates/climbing/base.json", false, "ConfigClimbing"},
+    {"fly_", "flying", "templates/flying/level_base.json", false, "ConfigFlying"},
+};
+
+bool isOfKind(const levels::Level& level, const Kind& kind) {
+    return level.uses(kind.base) && level.uses(kBossTemplate) == kind.boss;
+}
+
+// A level to play and measure, and the row it is reported under.
+struct Run {
+    std::string prefix, label, scene;
+    std::string type;  // the component it must hold once loaded; empty: any scene
 };
 
 struct Settings {
@@ -111,8 +127,8 @@ double peakRssMib() {
 // not allocate: it runs inside the counted spans.
 class LevelMeter final : public WorldSystem {
 public:
-    LevelMeter(World& world, const Kind& kind, const Settings& settings, Result& result)
-        : world_(world), kind_(kind), result_(result), warmup_(settings.warmup),
+    LevelMeter(World& world, const Run& run, const Settings& settings, Result& result)
+        : world_(world), run_(run), result_(result), warmup_(settings.warmup),
           target_(std::lround(settings.seconds / App::kHeadlessFrame)) {
         endMark();
         startMark();
@@ -140,14 +156,14 @@ public:
         span.betweenAllocs = betweenAllocs_;
         span.busy = Object::createdCount() != created_ || Object::destroyedCount() != destroyed_;
         Scene* active = world_.activeScene();
-        const bool inLevel = active && active->name() == kind_.scene;
+        const bool inLevel = active && active->name() == run_.scene;
         const double t = world_.clock().unscaledTime;
 
         if (!seen_) {
             // The scene was loaded before the first frame, so this is the end of its first frame.
             seen_ = true;
             since_ = t;
-            if (!inLevel) copyText(result_.note, std::string("scene ") + kind_.scene + " moved on to another in its first frame");
+            if (!inLevel) copyText(result_.note, "scene " + run_.scene + " moved on to another in its first frame");
             if (!inLevel || !holdsKind()) {
                 world_.requestQuit();
                 return;
@@ -169,10 +185,9 @@ private:
     };
 
     bool holdsKind() {
-        const TypeInfo* type = TypeInfo::find(kind_.type);
+        const TypeInfo* type = run_.type.empty() ? nullptr : TypeInfo::find(run_.type);
         if (!type || !world_.index(*type).empty()) return true;
-        copyText(result_.note, std::string("scene ") + kind_.scene + " holds no " + kind_.type + "; point this row at a " +
-                                   kind_.label + " level");
+        copyText(result_.note, "scene " + run_.scene + " holds no " + run_.type + ", so it is no " + run_.label + " level");
         return false;
     }
 
@@ -199,7 +214,7 @@ private:
     void restart() {
         reloading_ = true;
         ++result_.restarts;
-        world_.loadScene(kind_.scene);
+        world_.loadScene(run_.scene);
         if (!Autoplay::instance().failed()) playerOn_ = true;
     }
 
@@ -215,7 +230,7 @@ private:
     }
 
     World& world_;
-    const Kind& kind_;
+    const Run& run_;
     Result& result_;
     const double warmup_;
     const long target_;
@@ -235,13 +250,13 @@ void countLogErrors(const std::string& file, Result& r) {
 }
 
 // In the child: boot, play, measure.
-Result benchLevel(const Kind& kind, const Settings& settings, const std::string& dataDir) {
+Result benchLevel(const Run& run, const Settings& settings, const std::string& dataDir) {
     Result result;
     log::setEcho(false);
     AppOptions options;
     options.headless = true;
     options.autoplay = true;
-    options.scene = kind.scene;
+    options.scene = run.scene;
     options.dataDir = dataDir;
     // A safety net only: the meter ends the run once it has its frames.
     options.frames = std::lround(3 * (settings.seconds + settings.warmup) / App::kHeadlessFrame) + 600;
@@ -249,7 +264,7 @@ Result benchLevel(const Kind& kind, const Settings& settings, const std::string&
     LevelMeter* meter = nullptr;
     GameHooks hooks;
     hooks.setup = [&](App& app) {
-        auto owned = std::make_unique<LevelMeter>(app.world(), kind, settings, result);
+        auto owned = std::make_unique<LevelMeter>(app.world(), run, settings, result);
         meter = owned.get();
         app.world().own(std::move(owned));
     };
@@ -319,14 +334,14 @@ template <class R, class Work> R inChild(const std::string& label, const Setting
     return result;
 }
 
-Result benchInChild(const Kind& kind, const Settings& settings) {
-    return inChild<Result>(kind.scene, settings, [&](const std::string& folder) { return benchLevel(kind, settings, folder); });
+Result benchInChild(const Run& run, const Settings& settings) {
+    return inChild<Result>(run.scene, settings, [&](const std::string& folder) { return benchLevel(run, settings, folder); });
 }
 
 // The two hitch figures, each from a child of its own; a figure that cannot be had is said, not printed.
-void benchHitches(const Settings& settings) {
-    std::string scene = settings.loadScene, error;
-    if (scene.empty()) scene = hitches::heaviestLevel(error);
+// `heaviest` is the level loaded unless --load-scene names another; empty when there is none, with `error`.
+void benchHitches(const Settings& settings, const std::string& heaviest, const std::string& error) {
+    const std::string scene = settings.loadScene.empty() ? heaviest : settings.loadScene;
     std::printf("\nHitches: the lobby (headless, null renderer, loads paced as in a window) while %s loads\n"
                 "behind it, held %ld frames once ready and then let in; and a frame of 50 Chinese characters never\n"
                 "drawn before. Milliseconds of the main thread's processor time unless the wall clock is named.\n",
@@ -426,59 +441,87 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 2;
     }
-    std::vector<Kind> kinds(std::begin(kKinds), std::end(kKinds));
-    // One scene from the command line: any scene, as the kind its prefix names (checked like a row of
-    // the table), else as itself.
-    if (!pick.scene.empty()) {
-        auto row = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return pick.prefix == k.prefix; });
-        const bool known = row != kinds.end();
-        const char* prefix = pick.prefix ? pick.prefix->c_str() : "";
-        kinds = {{prefix, known ? row->label : "scene", pick.scene.c_str(), known ? row->type : ""}};
-    }
+    // The level list and what its scenes lay out, for the picks of every kind and of the load hitch.
+    std::string listError;
+    std::vector<std::string> skipped;
+    const std::vector<levels::Level> list = levels::read(listError, skipped);
+    const levels::Level* heaviest = levels::heaviest(list, [](const levels::Level&) { return true; });
+    if (!heaviest && listError.empty()) listError = "no level of the list has a scene to read";
 
-    if (settings.hitchesOnly) kinds.clear();
-    else
+    std::vector<Run> runs;
+    std::vector<std::string> misses;
+    std::string picks;
+    if (!pick.scene.empty()) {
+        // One scene from the command line: any scene, as the kind its prefix names (checked like a
+        // picked level of that kind), else as itself.
+        const Kind* row = nullptr;
+        for (const Kind& k : kKinds)
+            if (pick.prefix == k.prefix) row = &k;
+        runs.push_back({pick.prefix.value_or(""), row ? row->label : "scene", pick.scene, row ? row->type : ""});
+    } else {
+        for (const Kind& k : kKinds) {
+            const levels::Level* level = levels::heaviest(list, [&](const levels::Level& l) { return isOfKind(l, k); });
+            if (!level) {
+                misses.push_back(std::string(k.label) + ": no level of this kind in the list" +
+                                 (listError.empty() ? "" : ": " + listError));
+                continue;
+            }
+            runs.push_back({k.prefix, k.label, level->scene, k.type});
+            picks += std::string(picks.empty() ? "" : ", ") + k.label + " " + level->scene + " (" +
+                     std::to_string(level->laidOut) + ")";
+        }
+    }
+    if (settings.hitchesOnly) runs.clear();
+    else {
         std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
                     "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
                     "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
                     "only in frames that make or destroy no object (those are listed as excluded).\n\n",
                     settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
-    if (!kinds.empty())
+        if (!picks.empty())
+            std::printf("Each kind on the level of the list whose scene lays out the most objects, a template counting\n"
+                        "once, the later level on a tie:\n  %s\n",
+                        picks.c_str());
+        for (const std::string& why : skipped) std::printf("Left out of the picks: %s\n", why.c_str());
+        for (const std::string& miss : misses) std::printf("%s\n", miss.c_str());
+        if (!picks.empty() || !skipped.empty() || !misses.empty()) std::printf("\n");
+    }
+    if (!runs.empty())
         std::printf("%-13s %-8s %7s %8s %9s %8s %8s %12s %9s  %s\n", "kind", "scene", "frames", "excluded", "sim x",
                 "frame us", "max us", "allocs/frame", "peak MiB", "player");
     FileSceneSource scenes;
-    std::vector<std::pair<const Kind*, Result>> done;
-    for (const Kind& kind : kinds) {
-        if (!scenes.has(kind.scene)) {
-            std::printf("%-13s %-8s no scene yet\n", kind.label, kind.scene);
+    std::vector<std::pair<const Run*, Result>> done;
+    for (const Run& run : runs) {
+        if (!scenes.has(run.scene)) {
+            std::printf("%-13s %-8s no such scene\n", run.label.c_str(), run.scene.c_str());
             continue;
         }
-        Result r = benchInChild(kind, settings);
+        Result r = benchInChild(run, settings);
         if (!r.ran) {
-            std::printf("%-13s %-8s skipped: %s\n", kind.label, kind.scene, r.note);
+            std::printf("%-13s %-8s skipped: %s\n", run.label.c_str(), run.scene.c_str(), r.note);
             continue;
         }
-        std::printf("%-13s %-8s %7ld %8ld %9.1f %8.1f %8.1f %12.2f %9.1f  %s\n", kind.label, kind.scene, r.frames,
+        std::printf("%-13s %-8s %7ld %8ld %9.1f %8.1f %8.1f %12.2f %9.1f  %s\n", run.label.c_str(), run.scene.c_str(), r.frames,
                     r.busyFrames, r.simSpeed(), r.frameUs(), r.maxFrameSeconds * 1e6, r.allocsPerFrame(), r.peakRssMib,
                     r.player);
-        done.emplace_back(&kind, r);
+        done.emplace_back(&run, r);
     }
-    for (const auto& [kind, r] : done) {
+    for (const auto& [run, r] : done) {
         std::printf("\n%s: %ld of %ld steady frames allocated (at most %lld in one); %.2f allocations a frame between\n"
                     "  frames (the player, its script, the Android side); the slowest frame at %.2f s; %d restart%s of\n"
                     "  the level",
-                    kind->scene, r.allocFrames, r.frames - r.busyFrames, r.maxSteadyAllocs,
+                    run->scene.c_str(), r.allocFrames, r.frames - r.busyFrames, r.maxSteadyAllocs,
                     r.frames ? double(r.betweenAllocs) / r.frames : 0.0, r.maxFrameAt, r.restarts, r.restarts == 1 ? "" : "s");
         if (r.logErrors) std::printf("; %d error%s in the log, first: %s", r.logErrors, r.logErrors == 1 ? "" : "s", r.firstError);
         std::printf("\n");
     }
     std::printf("\n");
-    for (const auto& [kind, r] : done) {
-        std::printf("%slevel_sim_speed_x: %.1f\n", kind->prefix, r.simSpeed());
-        std::printf("%slevel_frame_us: %.1f\n", kind->prefix, r.frameUs());
-        std::printf("%slevel_allocs_per_frame: %.2f\n", kind->prefix, r.allocsPerFrame());
-        std::printf("%slevel_peak_rss_mib: %.1f\n", kind->prefix, r.peakRssMib);
+    for (const auto& [run, r] : done) {
+        std::printf("%slevel_sim_speed_x: %.1f\n", run->prefix.c_str(), r.simSpeed());
+        std::printf("%slevel_frame_us: %.1f\n", run->prefix.c_str(), r.frameUs());
+        std::printf("%slevel_allocs_per_frame: %.2f\n", run->prefix.c_str(), r.allocsPerFrame());
+        std::printf("%slevel_peak_rss_mib: %.1f\n", run->prefix.c_str(), r.peakRssMib);
     }
-    benchHitches(settings);
+    benchHitches(settings, heaviest ? heaviest->scene : "", listError);
     return 0;
 }

@@ -5,16 +5,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "bench/level_list.h"
 #include "engine/app/app.h"
-#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/data/assets.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -39,23 +37,6 @@ double threadMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The level list, from the template the lobby and the win screens share.
-std::vector<std::string> levelList(std::string& error) {
-    std::string text;
-    if (!assets::readText("templates/levels_loader.json", text, error)) return {};
-    std::optional<Json> j = parseJsonBounded(text, kJsonMaxDepth, error);
-    std::vector<std::string> out;
-    if (!j) return out;
-    try {
-        for (const Json& c : (*j)["root"]["components"])
-            if (c.value("type", "") == "LevelsLoader") out = c["fields"]["levels"].get<std::vector<std::string>>();
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (out.empty() && error.empty()) error = "templates/levels_loader.json names no level";
-    return out;
 }
 
 // Lobby frames timed from this system's frame start to its frame end.
@@ -124,28 +105,12 @@ private:
 
 }  // namespace
 
-std::string heaviestLevel(std::string& error) {
-    std::vector<std::string> levels = levelList(error);
-    std::string best;
-    std::uintmax_t bestSize = 0;
-    for (const std::string& name : levels) {
-        std::error_code ec;
-        std::uintmax_t size = std::filesystem::file_size(assets::path("scenes/" + name + ".json"), ec);
-        if (!ec && size > bestSize) {
-            best = name;
-            bestSize = size;
-        }
-    }
-    if (best.empty() && error.empty()) error = "no scene file for any entry of the level list";
-    return best;
-}
-
 LoadResult measureLoad(const std::string& scene, const std::string& dataDir) {
     LoadResult result;
     log::setEcho(false);
     std::string error;
-    std::vector<std::string> levels = levelList(error);
-    auto entry = std::find(levels.begin(), levels.end(), scene);
+    std::vector<std::string> list = levels::names(error);
+    auto entry = std::find(list.begin(), list.end(), scene);
     AppOptions options;
     options.headless = true;
     options.scene = "Lobby";
@@ -155,15 +120,15 @@ LoadResult measureLoad(const std::string& scene, const std::string& dataDir) {
     hooks.bootState = [&](App& app) {
         if (!prepareBootState(app.world(), "Lobby")) return false;
         // The lobby loads the entry for the level number; an outside scene goes in the list's place.
-        if (entry == levels.end()) {
-            levels = {scene};
-            entry = levels.begin();
+        if (entry == list.end()) {
+            list = {scene};
+            entry = list.begin();
         }
-        SaveData::globalLevelNumber = static_cast<int>(entry - levels.begin()) + 1;
+        SaveData::globalLevelNumber = static_cast<int>(entry - list.begin()) + 1;
         SaveData::globalGameFinishedCounter = 0;
         return true;
     };
-    const bool outside = entry == levels.end();
+    const bool outside = entry == list.end();
     hooks.setup = [&](App& app) {
         // As in a window: the lobby's frames are what a player would see.
         app.world().setSceneLoadPacing(SceneLoadPacing::realTime());

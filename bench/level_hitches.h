@@ -26,9 +26,6 @@ struct LoadResult {
 };
 LoadResult measureLoad(const std::string& scene, const std::string& dataDir);
 
-// The level-list entry whose scene file is largest, or an empty string with `error`.
-std::string heaviestLevel(std::string& error);
-
 // A frame that draws 50 Chinese characters never drawn before, on the GL renderer off-screen when a
 // context can be had, else on the null renderer.
 struct GlyphResult {

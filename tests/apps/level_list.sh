@@ -16,24 +16,23 @@ for level in "${levels[@]}"; do
     n=$((n + 1))
     scene="$assets/scenes/$level.json"
     [[ -f "$scene" ]] || { echo "FAILED: entry $n ($level) has no scene"; failed=1; continue; }
-    if grep -q '"templates/webfighting/level_base.json"' "$scene"; then
-        fight=$((fight + 1))
-        grep -q '"templates/webfighting/boss.json"' "$scene" && boss=$((boss + 1))
-    elif grep -q '"templates/climbing/base.json"' "$scene"; then
-        climb=$((climb + 1))
-        ((first_climb)) || first_climb=$n
-    elif grep -q '"templates/flying/level_base.json"' "$scene"; then
-        fly=$((fly + 1))
-    else
-        echo "FAILED: entry $n ($level) is of no level kind"; failed=1
-    fi
+    case $(level_kind "$scene") in
+        web_fighting)
+            fight=$((fight + 1))
+            grep -q '"templates/webfighting/boss.json"' "$scene" && boss=$((boss + 1)) ;;
+        climbing)
+            climb=$((climb + 1))
+            ((first_climb)) || first_climb=$n ;;
+        flying) fly=$((fly + 1)) ;;
+        *) echo "FAILED: entry $n ($level) is of no level kind"; failed=1 ;;
+    esac
 done
 echo "${#levels[@]} levels: $fight web fighting ($boss with a boss), $climb climbing, $fly flying"
 check '[[ ${#levels[@]} -ge 24 ]]' "at least 24 levels"
 check '[[ $fight -ge 12 && $boss -ge 3 ]]' "at least 12 web fighting, 3 with a boss"
 check '[[ $climb -ge 5 && $fly -ge 5 ]]' "at least 5 climbing and 5 flying"
-check 'grep -q "\"templates/webfighting/level_base.json\"" "$assets/scenes/${levels[0]}.json" &&
-       grep -q "\"templates/webfighting/level_base.json\"" "$assets/scenes/${levels[1]}.json"' "the first two levels are web fighting"
+check '[[ $(level_kind "$assets/scenes/${levels[0]}.json") == web_fighting &&
+       $(level_kind "$assets/scenes/${levels[1]}.json") == web_fighting ]]' "the first two levels are web fighting"
 check '[[ $first_climb -ge 1 && $first_climb -le 4 ]]' "the first climbing level comes early (entry $first_climb)"
 check 'grep -q "\"templates/webfighting/element_tutor.json\"" "$assets/scenes/${levels[3]}.json"' "the lesson of the elemental webs is on level 4"
 exit $failed

@@ -1,8 +1,21 @@
-# Shared by the web-fighting scenarios: the level list, saves, runs and looks into a dump.
+# Shared by the scenarios over the level list and the web-fighting ones: the list and its kinds, saves,
+# runs and looks into a dump.
 
 # list_levels LEVELS_LOADER_JSON: the level list, one scene name a line, in playing order.
 list_levels() {
     sed -n 's/.*"levels": \[\(.*\)\].*/\1/p' "$1" | tr -d ' "' | tr ',' '\n'
+}
+
+# level_kind SCENE_FILE: web_fighting, climbing or flying, by the kind's base template the scene
+# instantiates; nothing for a scene of no level kind.
+level_kind() {
+    if grep -q '"templates/webfighting/level_base.json"' "$1"; then
+        echo web_fighting
+    elif grep -q '"templates/climbing/base.json"' "$1"; then
+        echo climbing
+    elif grep -q '"templates/flying/level_base.json"' "$1"; then
+        echo flying
+    fi
 }
 
 # save_json LEVEL_NUMBER FINISHED_PASSES EXTRA_SPEED: a save a player could have, no keys held.
