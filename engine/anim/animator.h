@@ -36,8 +36,8 @@
 #include "engine/anim/controller.h"
 #include "engine/anim/override_controller.h"
 #include "engine/anim/player.h"
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 namespace silk {
 

@@ -1,8 +1,8 @@
 // The animator system: its place on a world, the shared library and the per-frame step.
 #include "engine/anim/animators.h"
 
+#include <cstdlib>
 #include <future>
-#include <mutex>
 #include <system_error>
 
 #include "engine/anim/animator.h"
@@ -41,49 +41,47 @@ LoadedLibrary readLibrary(const std::string& dir) {
     return {std::move(lib), hold.take()};
 }
 
-struct Preload {
-    std::mutex mutex;
-    bool started = false;
-    std::string dir;
+// The read preloadSharedLibrary started. It and the library it gives are kept in the assets library
+// under the folder's own key, so a change of folder drops both (waiting for a read still running).
+struct ReadAhead {
     std::future<LoadedLibrary> result;
 };
-
-Preload& preload() {
-    static Preload p;
-    return p;
-}
 
 }  // namespace
 
 void Animators::preloadSharedLibrary() {
-    Preload& p = preload();
-    std::lock_guard lock(p.mutex);
-    if (p.started) return;
-    p.started = true;
-    p.dir = assets::directory();
+    assets::Library& folder = assets::library();
+    const std::string& key = folder.root();
+    if (folder.find<const AnimationLibrary>(key) || folder.find<ReadAhead>(key)) return;
+    // The assets library outlives every static; a read still running when the program ends is waited
+    // for before the statics it may use go.
+    static const bool waitAtExit = std::atexit([] {
+        assets::Library& folder = assets::library();
+        folder.drop<ReadAhead>(folder.root());
+    }) == 0;
+    (void)waitAtExit;
+    auto ahead = std::make_shared<ReadAhead>();
     try {
-        p.result = std::async(std::launch::async, [dir = p.dir] { return readLibrary(dir); });
+        ahead->result = std::async(std::launch::async, [dir = folder.directory()] { return readLibrary(dir); });
     } catch (const std::system_error&) {
         // No thread to be had: read at first use, as without a preload.
+        return;
     }
+    folder.keep(key, std::move(ahead));
 }
 
-const std::shared_ptr<const AnimationLibrary>& Animators::sharedLibrary() {
-    static const std::shared_ptr<const AnimationLibrary> library = [] {
-        LoadedLibrary loaded;
-        Preload& p = preload();
-        {
-            std::lock_guard lock(p.mutex);
-            if (p.result.valid()) {
-                LoadedLibrary early = p.result.get();
-                if (p.dir == assets::directory()) loaded = std::move(early);
-            }
-        }
-        if (!loaded.library) loaded = readLibrary(assets::directory());
-        log::write(loaded.log);
-        return loaded.library;
-    }();
-    return library;
+std::shared_ptr<const AnimationLibrary> Animators::sharedLibrary() {
+    assets::Library& folder = assets::library();
+    const std::string& key = folder.root();
+    if (std::shared_ptr<const AnimationLibrary> kept = folder.find<const AnimationLibrary>(key)) return kept;
+    LoadedLibrary loaded;
+    if (std::shared_ptr<ReadAhead> ahead = folder.find<ReadAhead>(key)) {
+        loaded = ahead->result.get();
+        folder.drop<ReadAhead>(key);
+    }
+    if (!loaded.library) loaded = readLibrary(folder.directory());
+    log::write(loaded.log);
+    return folder.keep(key, std::move(loaded.library));
 }
 
 void Animators::animate(float dt) {

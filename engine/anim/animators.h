@@ -5,8 +5,8 @@
 // the world's per-type list of animators, never the scene.
 //
 // Controllers, rigs and clips come from one animation library. By default that is the library of the
-// asset folder, read once per process on first use; a test or tool can give a world its own library,
-// before its animators set up (they read the library once).
+// asset folder, read on first use and kept in the assets library until the folder changes; a test or
+// tool can give a world its own library, before its animators set up (they read the library once).
 
 #include <memory>
 
@@ -29,13 +29,14 @@ public:
 
     // Everything under the asset folder's rigs/, clips/ and controllers/, read on the first call (or
     // taken from the read that preloadSharedLibrary started, waiting for it if need be).
-    static const std::shared_ptr<const AnimationLibrary>& sharedLibrary();
+    static std::shared_ptr<const AnimationLibrary> sharedLibrary();
     // Starts reading the shared library on a worker, so the first animator need not read it inside
     // a frame. Its problems reach the log when the library is first used, as without it. Call it once
-    // the asset folder is settled; a read started for another folder than the one in use at the
-    // first call is thrown away.
+    // the asset folder is settled; a read started for another folder is thrown away, unheard, when the
+    // folder changes.
     static void preloadSharedLibrary();
 
+    // The shared one stays while the asset folder does.
     const AnimationLibrary& library() const { return library_ ? *library_ : *sharedLibrary(); }
     void setLibrary(std::shared_ptr<const AnimationLibrary> library) { library_ = std::move(library); }
 

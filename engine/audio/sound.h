@@ -1,7 +1,8 @@
 #pragma once
 // A sound file under assets/sounds/: a sound effect (a synthesizer recipe, engine/audio/synth.h) or a
 // music loop (a pattern, engine/audio/pattern.h, told apart by its "tracks"), rendered to PCM when the
-// file is first loaded and kept for the rest of the run (assets are cached by path). Scenes name one
+// file is first loaded and kept in the assets library (engine/data/assets.h) while the asset folder
+// stays. Scenes name one
 // by path, as any asset:
 //
 //   {"type": "PlaySound", "fields": {"sound": "sounds/web_shot.json"}}
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 
 namespace silk::audio {
 

@@ -1,5 +1,9 @@
 #include "engine/core/object.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace silk {
@@ -19,6 +23,7 @@ struct Table {
     size_t live = 0;
     uint64_t created = 0;
     uint64_t destroyed = 0;
+    std::thread::id mainThread;  // none until the first world or object
 };
 
 // Never destroyed: objects held by other statics (cached templates) die after this file's statics.
@@ -27,10 +32,35 @@ Table& table() {
     return *t;
 }
 
+void claim(Table& t) {
+    if (t.mainThread == std::thread::id()) t.mainThread = std::this_thread::get_id();
+}
+
+// A broken promise about threads is caught where it happens, before it corrupts the table for
+// someone else to trip over.
+void checkThread(Table& t, const char* what) {
+    const std::thread::id here = std::this_thread::get_id();
+    if (here == t.mainThread) return;
+    if (t.mainThread == std::thread::id()) {
+        t.mainThread = here;
+        return;
+    }
+    std::ostringstream text;
+    text << "objects: a game object or component was " << what << " on thread " << here
+         << "; expected the main thread " << t.mainThread
+         << " (objects are made and destroyed on the main thread only: the object table has no lock)";
+    std::fprintf(stderr, "%s\n", text.str().c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
+
+void Object::claimMainThread() { claim(table()); }
 
 Object::Object() {
     Table& t = table();
+    if constexpr (kObjectThreadCheck) checkThread(t, "made");
     uint32_t index;
     if (t.freeHead) {
         index = t.freeHead;
@@ -48,6 +78,7 @@ Object::Object() {
 
 Object::~Object() {
     Table& t = table();
+    if constexpr (kObjectThreadCheck) checkThread(t, "destroyed");
     Slot& s = t.slots[id_.index];
     s.object = nullptr;
     ++s.generation;

@@ -7,6 +7,16 @@
 
 namespace silk {
 
+// Objects are made and destroyed on the main thread only: the object table has no lock, while
+// scene preparation, HTTP, the browser launcher and the monkey's watchdog run threads of their own.
+// Debug and sanitizer builds check it on every object made or destroyed (a compare with the main
+// thread's id); release builds leave the check out.
+#if !defined(NDEBUG) || defined(SILK_SANITIZE)
+inline constexpr bool kObjectThreadCheck = true;
+#else
+inline constexpr bool kObjectThreadCheck = false;
+#endif
+
 struct ObjectId {
     uint32_t index = 0;       // slot in the object table; 0 is never used, so {0, 0} is null
     uint32_t generation = 0;
@@ -36,6 +46,10 @@ public:
     // such frames.
     static uint64_t createdCount();
     static uint64_t destroyedCount();
+
+    // The thread that made the first world (World() calls this) or, before any, the first object is
+    // the main one; a checked build stops with a message when another thread makes or destroys one.
+    static void claimMainThread();
 
 private:
     ObjectId id_;

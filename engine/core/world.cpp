@@ -14,6 +14,7 @@ const std::vector<Component*> kEmpty;
 }  // namespace
 
 World::World() {
+    Object::claimMainThread();
     previous_ = gCurrent;
     gCurrent = this;
     // Room for the usual handful per frame, so the first sequence to end or object to go allocates

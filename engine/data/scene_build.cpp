@@ -5,9 +5,8 @@
 #include <functional>
 #include <system_error>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/data/assets.h"
-#include "engine/data/template_cache.h"
 
 namespace silk {
 
@@ -104,12 +103,14 @@ std::unique_ptr<FileSceneBuild> FileSceneBuild::fromText(std::string text, const
 FileSceneBuild::FileSceneBuild(detail::PrepareRequest request, std::string sceneName)
     : sceneName_(std::move(sceneName)), file_(request.file) {
     // What the worker must know of the main thread's state, taken now.
-    request.assetDir = assets::directory();
-    for (std::string& path : detail::cachedTemplatePaths()) request.cached.insert(std::move(path));
+    assets::Library& library = assets::library();
+    request.assetDir = library.directory();
+    request.assetRoot = library.root();
+    for (std::string& key : library.templateKeys()) request.cached.insert(std::move(key));
     const std::vector<AssetPrefetch::Kind>& kinds = AssetPrefetch::kinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
         request.assetKinds.push_back({i, kinds[i].folder, kinds[i].loadFile});
-        for (std::string& path : kinds[i].loadedPaths()) request.loadedAssets.insert(std::move(path));
+        for (std::string& key : kinds[i].loadedKeys()) request.loadedAssets.insert(std::move(key));
     }
     // The worker gets its own copy of everything it reads; the result comes back through the future.
     try {
@@ -135,7 +136,7 @@ bool FileSceneBuild::step(const SceneLoadPacing& pacing) {
         }
         // Kept unless loaded meanwhile; the build then finds them as any load would.
         const std::vector<AssetPrefetch::Kind>& kinds = AssetPrefetch::kinds();
-        for (detail::PreparedAsset& a : prepared_.assets) kinds[a.kind].keep(a.path, std::move(a.asset));
+        for (detail::PreparedAsset& a : prepared_.assets) kinds[a.kind].keep(a.key, std::move(a.asset));
         prepared_.assets.clear();
         blocksTotal_ = prepared_.objects;
         for (const detail::PreparedTemplate& t : prepared_.templates) blocksTotal_ += t.objects;
@@ -153,11 +154,12 @@ bool FileSceneBuild::step(const SceneLoadPacing& pacing) {
 }
 
 bool FileSceneBuild::stepTemplates(Budget& budget) {
+    assets::Library& library = assets::library();
     while (nextTemplate_ < prepared_.templates.size()) {
         if (budget.spent()) return false;
         detail::PreparedTemplate& t = prepared_.templates[nextTemplate_];
         if (!part_) {
-            if (detail::cachedTemplate(t.path)) {
+            if (library.findTemplate(t.key)) {
                 // Loaded at once by someone else meanwhile.
                 blocksDone_ += t.objects;
                 t.json = Json();
@@ -178,13 +180,13 @@ bool FileSceneBuild::stepTemplates(Budget& budget) {
         }
         // Marked as being read, as the immediate loader marks it, so a template inside that names it
         // is caught the same way.
-        std::vector<std::string>& reading = detail::templatesInProgress();
-        reading.push_back(t.path);
+        std::vector<std::string>& reading = library.templatesInProgress();
+        reading.push_back(t.key);
         bool finished = advance(*part_, budget);
         reading.pop_back();
         if (!finished) return false;
         // A broken one is not kept: the immediate loader meets it again and reports it in place.
-        if (part_->errors.empty() && part_->root) detail::keepTemplate(t.path, std::move(part_->root));
+        if (part_->errors.empty() && part_->root) library.keepTemplate(t.key, std::move(part_->root));
         part_.reset();
         t.json = Json();
         ++nextTemplate_;

@@ -10,7 +10,6 @@
 #include "engine/data/assets.h"
 #include "engine/data/object_reader.h"
 #include "engine/data/scene_build.h"
-#include "engine/data/template_cache.h"
 
 namespace silk {
 
@@ -19,42 +18,6 @@ std::string LoadReport::summary() const {
     for (const std::string& e : errors) s += (s.empty() ? "" : "\n") + e;
     return s;
 }
-
-namespace {
-
-// Kept for the whole run and never torn down: prototypes are objects, and the order in which
-// statics of different files die is not ours to choose.
-std::map<std::string, std::unique_ptr<GameObject>>& templateCache() {
-    static auto* cache = new std::map<std::string, std::unique_ptr<GameObject>>;
-    return *cache;
-}
-
-}  // namespace
-
-namespace detail {
-
-GameObject* cachedTemplate(const std::string& path) {
-    auto& cache = templateCache();
-    auto it = cache.find(path);
-    return it == cache.end() ? nullptr : it->second.get();
-}
-
-std::vector<std::string> cachedTemplatePaths() {
-    std::vector<std::string> out;
-    for (const auto& entry : templateCache()) out.push_back(entry.first);
-    return out;
-}
-
-GameObject* keepTemplate(const std::string& path, std::unique_ptr<GameObject> root) {
-    return templateCache().emplace(path, std::move(root)).first->second.get();
-}
-
-std::vector<std::string>& templatesInProgress() {
-    static std::vector<std::string> stack;
-    return stack;
-}
-
-}  // namespace detail
 
 std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName,
                                      LoadReport& report) {
@@ -93,9 +56,11 @@ std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std:
 }
 
 GameObject* loadTemplate(const std::string& relativePath, LoadReport& report) {
-    if (GameObject* cached = detail::cachedTemplate(relativePath)) return cached;
-    auto& stack = detail::templatesInProgress();
-    if (std::find(stack.begin(), stack.end(), relativePath) != stack.end()) {
+    assets::Library& library = assets::library();
+    const std::string key = library.key(relativePath);
+    if (GameObject* cached = library.findTemplate(key)) return cached;
+    auto& stack = library.templatesInProgress();
+    if (std::find(stack.begin(), stack.end(), key) != stack.end()) {
         report.errors.push_back(relativePath + ": the template contains itself");
         return nullptr;
     }
@@ -104,11 +69,11 @@ GameObject* loadTemplate(const std::string& relativePath, LoadReport& report) {
         report.errors.push_back(relativePath + ": " + error);
         return nullptr;
     }
-    stack.push_back(relativePath);
+    stack.push_back(key);
     std::unique_ptr<GameObject> root = loadTemplateText(text, relativePath, report);
     stack.pop_back();
     if (!root) return nullptr;
-    return detail::keepTemplate(relativePath, std::move(root));
+    return library.keepTemplate(key, std::move(root));
 }
 
 std::unique_ptr<Scene> TextSceneSource::build(const std::string& name, std::string& error) {

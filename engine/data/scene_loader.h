@@ -32,7 +32,7 @@ struct LoadReport {
 std::unique_ptr<Scene> loadSceneFile(const std::string& relativePath, const std::string& sceneName, LoadReport& report);
 std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName,
                                      LoadReport& report);
-// A template's prototype, cached for the run (templates are shared, never modified).
+// A template's prototype, kept in the assets library (templates are shared, never modified).
 GameObject* loadTemplate(const std::string& relativePath, LoadReport& report);
 // Parses a template from text (tests); not cached.
 std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std::string& fileName, LoadReport& report);

@@ -1,12 +1,12 @@
 #include "engine/data/scene_prepare.h"
 
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/core/json.h"
+#include "engine/data/assets.h"
 
 namespace silk::detail {
 
@@ -102,7 +102,7 @@ public:
 private:
     // Reads and parses a template and, in turn, those it names.
     void read(const std::string& path) {
-        if (r_.cached.count(path) || files_.count(path)) return;
+        if (files_.count(path) || r_.cached.count(assets::keyIn(r_.assetRoot, path))) return;
         Parsed& p = files_[path];
         std::string text, error;
         std::optional<Json> j;
@@ -137,34 +137,35 @@ private:
             return false;
         }
         p.state = Parsed::Placed;
-        order.push_back({path, std::move(p.json), p.objects});
+        order.push_back({path, assets::keyIn(r_.assetRoot, path), std::move(p.json), p.objects});
         return true;
     }
 
     // Every string of the files to build that names an asset of a kind that loads anywhere.
     void loadAssets(PreparedScene& out) {
-        std::set<std::string> paths;
+        std::map<std::string, const AssetKindAhead*> paths;
         auto collect = [&](const Json& j, auto& self) -> void {
             if (j.is_object() || j.is_array()) {
                 for (const Json& e : j) self(e, self);
             } else if (j.is_string()) {
                 const std::string& s = j.get_ref<const std::string&>();
-                if (!r_.loadedAssets.count(s)) paths.insert(s);
+                for (const AssetKindAhead& kind : r_.assetKinds)
+                    if (s.rfind(kind.folder, 0) == 0) {
+                        paths.emplace(s, &kind);
+                        break;
+                    }
             }
         };
         collect(out.json, collect);
         for (const PreparedTemplate& t : out.templates) collect(t.json, collect);
-        for (const std::string& path : paths)
-            for (const AssetKindAhead& kind : r_.assetKinds) {
-                if (path.rfind(kind.folder, 0) != 0) continue;
-                std::string error;
-                std::error_code ec;
-                const std::filesystem::path file = std::filesystem::absolute(underAssets(r_.assetDir, path), ec);
-                if (ec) break;
-                if (std::shared_ptr<void> asset = kind.loadFile(path, file.string(), error))
-                    out.assets.push_back({kind.kind, path, std::move(asset)});
-                break;
-            }
+        for (const auto& [path, kind] : paths) {
+            // The key is the file's absolute path.
+            std::string key = assets::keyIn(r_.assetRoot, path);
+            if (r_.loadedAssets.count(key)) continue;
+            std::string error;
+            if (std::shared_ptr<void> asset = kind->loadFile(path, key, error))
+                out.assets.push_back({kind->kind, std::move(key), std::move(asset)});
+        }
     }
 
     const PrepareRequest& r_;

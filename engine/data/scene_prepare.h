@@ -17,14 +17,15 @@ namespace silk::detail {
 
 struct PreparedTemplate {
     std::string path;
+    std::string key;  // in the assets library, from the folder of the request
     Json json;
     size_t objects = 0;  // object blocks in the file
 };
 
-// An asset loaded ahead (engine/core/asset.h), for the main thread to keep.
+// An asset loaded ahead (engine/data/asset.h), for the main thread to keep.
 struct PreparedAsset {
-    size_t kind;  // into AssetPrefetch::kinds()
-    std::string path;
+    size_t kind;      // into AssetPrefetch::kinds()
+    std::string key;  // in the assets library
     std::shared_ptr<void> asset;
 };
 
@@ -50,9 +51,10 @@ struct PrepareRequest {
     std::optional<std::string> text;  // the scene's text; without it the file is read
     std::string file;                 // the path relative to the asset folder, as errors name it
     std::string assetDir;             // taken on the main thread, as the loader would resolve paths then
-    std::set<std::string> cached;     // templates the main thread has already
+    std::string assetRoot;            // the same folder, absolute: the assets library keys files under it
+    std::set<std::string> cached;     // keys of the templates the main thread has already
     std::vector<AssetKindAhead> assetKinds;
-    std::set<std::string> loadedAssets;  // of those kinds, loaded already
+    std::set<std::string> loadedAssets;  // keys of the assets of those kinds loaded already
 };
 
 // Never throws: whatever goes wrong is an error of the scene.

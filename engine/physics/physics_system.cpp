@@ -2,6 +2,8 @@
 
 #include "engine/physics/physics_system.h"
 
+#include <optional>
+
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/data/assets.h"
@@ -10,6 +12,10 @@
 #include "engine/physics/components/spring_joint.h"
 
 namespace silk {
+
+namespace {
+const char* const kSettingsFile = "settings/physics.json";
+}  // namespace
 
 PhysicsSystem::PhysicsSystem(const PhysicsSettings& settings) : world_(settings) { nameLayers(settings); }
 
@@ -48,12 +54,15 @@ PhysicsSystem& PhysicsSystem::install(World& world, const PhysicsSettings& setti
 }
 
 const PhysicsSettings& PhysicsSystem::projectSettings() {
-    static const PhysicsSettings settings = [] {
-        if (auto loaded = PhysicsSettings::loadFile(assets::path("settings/physics.json"))) return *loaded;
+    assets::Library& library = assets::library();
+    const std::string key = library.key(kSettingsFile);
+    if (std::shared_ptr<const PhysicsSettings> kept = library.find<const PhysicsSettings>(key)) return *kept;
+    std::optional<PhysicsSettings> loaded = PhysicsSettings::loadFile(assets::path(kSettingsFile));
+    if (!loaded) {
         log::warning("physics: using the default settings (one layer, no tags)");
-        return PhysicsSettings();
-    }();
-    return settings;
+        loaded.emplace();
+    }
+    return *library.keep(key, std::make_shared<const PhysicsSettings>(std::move(*loaded)));
 }
 
 void PhysicsSystem::nameLayers(const PhysicsSettings& settings) {

@@ -54,7 +54,8 @@ public:
     // the settings are the project's).
     static PhysicsSystem& install(World& world, const PhysicsSettings& settings);
     static PhysicsSystem& install(World& world) { return install(world, projectSettings()); }
-    // assets/settings/physics.json, read once; the defaults (logged) when it cannot be read.
+    // settings/physics.json of the asset folder, read once and kept in the assets library until the
+    // folder changes; the defaults (logged) when it cannot be read.
     static const PhysicsSettings& projectSettings();
     // Names the engine's 32 layers after the settings (unnamed beyond them).
     static void nameLayers(const PhysicsSettings& settings);

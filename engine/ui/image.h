@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 

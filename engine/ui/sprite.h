@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/render/types.h"
 
 namespace silk::ui {

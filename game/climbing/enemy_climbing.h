@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 #include "engine/physics/physics_layers.h"
 
 class ConfigClimbing;

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 namespace silk {
 class Animator;

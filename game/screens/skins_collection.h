@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 #include "engine/ui/rect_transform.h"
 
 class CoinsMover;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "game/core/skin.h"
 
 namespace silk {

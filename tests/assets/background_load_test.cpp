@@ -8,7 +8,6 @@
 #include "engine/data/assets.h"
 #include "engine/data/dump.h"
 #include "engine/data/scene_loader.h"
-#include "engine/data/template_cache.h"
 #include "engine/physics/physics_system.h"
 
 namespace {
@@ -51,14 +50,15 @@ TEST(BackgroundLoad, EveryShippedSceneBuiltOverFramesIsTheSceneBuiltAtOnce) {
         ASSERT_TRUE(scene) << error;
         EXPECT_EQ(dumpScene(*scene), dump);
     }
-    for (const std::string& path : silk::detail::cachedTemplatePaths()) {
+    const silk::assets::Library& library = silk::assets::library();
+    for (const std::string& path : library.templateKeys()) {
         SCOPED_TRACE(path);
         std::string text, error;
         ASSERT_TRUE(silk::assets::readText(path, text, error)) << error;
         silk::LoadReport report;
         std::unique_ptr<silk::GameObject> fresh = silk::loadTemplateText(text, path, report);
         ASSERT_TRUE(fresh) << report.summary();
-        EXPECT_EQ(silk::dumpObject(*silk::detail::cachedTemplate(path)), silk::dumpObject(*fresh));
+        EXPECT_EQ(silk::dumpObject(*library.findTemplate(path)), silk::dumpObject(*fresh));
     }
     silk::log::setEcho(true);
 }

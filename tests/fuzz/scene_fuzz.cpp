@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
+#include "engine/data/asset.h"
 #include "engine/data/assets.h"
 #include "engine/data/dump.h"
 #include "engine/data/scene_loader.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/render/components/upload_cache.h"
 #include "engine/render/mesh.h"
 

@@ -1,7 +1,6 @@
 #include "engine/render/components/rig_model.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/anim/rig.h"
 #include "engine/core/log.h"
@@ -15,13 +14,12 @@ SILK_COMPONENT(RigModel);
 
 namespace {
 
-// Rigs never change once read, so every model of one shares it. Keyed by the full path: tests point
-// the asset folder elsewhere.
+// Rigs never change once read, so every model of one shares it, kept in the assets library.
 std::shared_ptr<const Rig> loadRig(const std::string& name, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const Rig>> cache;
+    assets::Library& library = assets::library();
     std::string relative = "rigs/" + name + ".json";
-    std::string full = assets::path(relative);
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
+    const std::string key = library.key(relative);
+    if (std::shared_ptr<const Rig> kept = library.find<const Rig>(key)) return kept;
     std::string text;
     if (!assets::readText(relative, text, error)) return nullptr;
     animfile::Checker check(relative);
@@ -31,8 +29,7 @@ std::shared_ptr<const Rig> loadRig(const std::string& name, std::string& error) 
         error = relative + " has mistakes (listed above)";
         return nullptr;
     }
-    cache.emplace(full, rig);
-    return rig;
+    return library.keep(key, std::move(rig));
 }
 
 MeshShape shapeOf(PartKind kind) {

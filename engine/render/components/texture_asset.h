@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/components/upload_cache.h"

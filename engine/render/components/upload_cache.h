@@ -1,8 +1,8 @@
 #pragma once
-// Shared assets (materials, textures, meshes) are loaded once per process, but their GPU copies belong
-// to one renderer. Each asset remembers the handle it got from the last few renderers, told apart by
-// the render system's serial number, so a test that makes a new world gets fresh handles and a game
-// with one renderer looks its handle up in one comparison.
+// Shared assets (materials, textures, meshes) are loaded once per asset folder, but their GPU copies
+// belong to one renderer. Each asset remembers the handle it got from the last few renderers, told
+// apart by the render system's serial number, so a test that makes a new world gets fresh handles and
+// a game with one renderer looks its handle up in one comparison.
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // An armed enemy's gun: fires a copy of the bullet template from its muzzle.
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 namespace silk {
 class ParticleSystem;

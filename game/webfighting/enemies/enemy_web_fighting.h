@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
 #include "engine/core/event.h"
+#include "engine/data/asset.h"
 #include "engine/render/components/material_asset.h"
 #include "engine/ui/sprite.h"
 #include "game/webfighting/webs/web_element_type.h"

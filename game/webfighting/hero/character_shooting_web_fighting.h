@@ -10,7 +10,7 @@
 // go of stays in the scene and keeps holding what it tied. Disabling the component makes the hero
 // ignore taps (between points, after the level ends).
 
-#include "engine/core/asset.h"
+#include "engine/data/asset.h"
 #include "engine/physics/physics_layers.h"
 #include "game/core/hero_model_switch.h"
 #include "game/webfighting/webs/web_element.h"

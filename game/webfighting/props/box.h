@@ -7,8 +7,8 @@
 // A crate with neither pieces nor an explosion only knocks down and disarms: the hero must web or
 // throw it again before it hurts another enemy.
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 namespace silk {
 class Collider;

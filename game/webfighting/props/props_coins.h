@@ -2,8 +2,8 @@
 // A burst of decorative coins out of an object: coinsCount copies of the coin, one every 0.05 seconds,
 // a metre above it.
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 class PropsCoins : public silk::Component {
 public:

@@ -4,8 +4,8 @@
 // scene. A web end holds the template and hands these on to the enemy it kills; lightning, fire and
 // frost take an explosion and a dissolve effect, black hole and water one effect each.
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
+#include "engine/data/asset.h"
 
 class ElementalWebsSettings : public silk::Component {
 public:

@@ -6,9 +6,9 @@
 // kills each enemy it hit with the element's death. Ends on props, boxes and keys have effects of
 // their own. An end that flies 3 seconds without a hit gives the hero his web back.
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
 #include "engine/core/event.h"
+#include "engine/data/asset.h"
 #include "game/webfighting/webs/web_element.h"
 
 namespace silk {

@@ -1,5 +1,6 @@
 // The shared animation library read ahead on a worker: the same library as a read at first use, its
-// problems logged only when it is used, and a read started for another asset folder thrown away.
+// problems logged only when it is used, a read started for another asset folder thrown away, and the
+// library read again when the folder changes.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animators.h"
@@ -38,6 +39,18 @@ TEST(SharedAnimationLibrary, ReadAheadItIsTheLibraryOfTheAssetFolder) {
     EXPECT_TRUE(fresh.loadAll(assets::directory()));
     EXPECT_EQ(shared.clipNames(), fresh.clipNames());
     EXPECT_EQ(shared.controllerNames(), fresh.controllerNames());
+    log::setEcho(true);
+}
+
+TEST(SharedAnimationLibrary, IsReadAgainForAnotherFolder) {
+    log::setEcho(false);
+    const std::string real = assets::directory();
+    ASSERT_FALSE(Animators::sharedLibrary()->clipNames().empty());
+    // A folder with no animation at all.
+    assets::setDirectory(std::string(SILK_FIXTURE_DIR) + "/broken_scene_switch");
+    EXPECT_TRUE(Animators::sharedLibrary()->clipNames().empty());
+    assets::setDirectory(real);
+    EXPECT_FALSE(Animators::sharedLibrary()->clipNames().empty());
     log::setEcho(true);
 }
 

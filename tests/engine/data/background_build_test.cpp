@@ -6,9 +6,9 @@
 #include <atomic>
 #include <filesystem>
 
-#include "engine/core/asset.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
+#include "engine/data/asset.h"
 #include "engine/data/assets.h"
 #include "engine/data/dump.h"
 #include "engine/data/scene_loader.h"

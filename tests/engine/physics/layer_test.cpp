@@ -1,5 +1,7 @@
 // The layer collision matrix, and the settings file it comes from.
 
+#include "engine/data/assets.h"
+#include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace silk::test {
@@ -161,6 +163,19 @@ TEST(PhysicsSettingsFile, BadFilesAreRefusedWithTheReason) {
     EXPECT_FALSE(PhysicsSettings::loadFile("/nonexistent/physics.json"));
     EXPECT_TRUE(capture.contains(log::Level::Error, "cannot open /nonexistent/physics.json: No such file or directory"));
     log::setEcho(true);
+}
+
+// The project's settings are the asset folder's: a change of folder reads the new folder's file.
+TEST(ProjectSettings, FollowTheAssetFolder) {
+    const std::string saved = assets::directory();
+    const std::string fixtures = std::string(SILK_FIXTURE_DIR) + "/asset_folders/";
+    const std::pair<const char*, float> cases[] = {{"first", -1}, {"second", -2}, {"first", -1}};
+    for (const auto& [folder, gravity] : cases) {
+        SCOPED_TRACE(folder);
+        assets::setDirectory(fixtures + folder);
+        EXPECT_EQ(PhysicsSystem::projectSettings().gravity.y, gravity);
+    }
+    assets::setDirectory(saved);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
 // References from data to shared assets (materials, meshes, clips, sprites...): a path in the file, a
-// shared object at run time. Each asset kind registers one loader; loads are cached by path.
+// shared object at run time. Each asset kind registers one loader; what it loads is kept in the assets
+// library (assets.h) under the file's absolute path, until the asset folder changes.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/codec.h"
+#include "engine/data/assets.h"
 
 namespace silk {
 
@@ -17,21 +18,17 @@ template <class T> struct AssetLoader {
     static inline std::function<std::shared_ptr<T>(const std::string& path, std::string& error)> load;
     static inline const char* kind = "asset";
 
-    // Loaded so far, by path (main thread only).
-    static std::map<std::string, std::shared_ptr<T>>& cache() {
-        static std::map<std::string, std::shared_ptr<T>> c;
-        return c;
-    }
-
+    // The kept asset for `path`, or a fresh load kept from now on (main thread only).
     static std::shared_ptr<T> get(const std::string& path, std::string& error) {
-        auto& c = cache();
-        if (auto it = c.find(path); it != c.end()) return it->second;
+        assets::Library& library = assets::library();
+        const std::string key = library.key(path);
+        if (std::shared_ptr<T> kept = library.find<T>(key)) return kept;
         if (!load) {
             error = std::string("no loader for ") + kind + " assets";
             return nullptr;
         }
         std::shared_ptr<T> a = load(path, error);
-        if (a) c.emplace(path, a);
+        if (a) library.keep<T>(key, a);
         return a;
     }
 };
@@ -46,8 +43,9 @@ public:
         std::string folder;  // "sounds/": the paths that start with it
         // The asset at `path`, read from `file` (its full path); may run on any thread.
         std::function<std::shared_ptr<void>(const std::string& path, const std::string& file, std::string& error)> loadFile;
-        std::function<std::vector<std::string>()> loadedPaths;
-        std::function<void(const std::string& path, std::shared_ptr<void> asset)> keep;
+        // The library's keys of the assets of the kind loaded so far, and keeping one under its key.
+        std::function<std::vector<std::string>()> loadedKeys;
+        std::function<void(const std::string& key, std::shared_ptr<void> asset)> keep;
     };
 
     // Registered once per kind, at start-up.
@@ -61,13 +59,9 @@ public:
         k.loadFile = [loadFile](const std::string& path, const std::string& file, std::string& error) -> std::shared_ptr<void> {
             return loadFile(path, file, error);
         };
-        k.loadedPaths = [] {
-            std::vector<std::string> out;
-            for (const auto& entry : AssetLoader<T>::cache()) out.push_back(entry.first);
-            return out;
-        };
-        k.keep = [](const std::string& path, std::shared_ptr<void> asset) {
-            AssetLoader<T>::cache().emplace(path, std::static_pointer_cast<T>(std::move(asset)));
+        k.loadedKeys = [] { return assets::library().keys<T>(); };
+        k.keep = [](const std::string& key, std::shared_ptr<void> asset) {
+            assets::library().keep<T>(key, std::static_pointer_cast<T>(std::move(asset)));
         };
         kinds().push_back(std::move(k));
     }
