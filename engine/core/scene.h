@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
     bool isLoaded() const { return world_ != nullptr; }
     // The scene that holds objects marked to survive scene loads.
     bool isPersistent() const { return persistent_; }
+    // Which load of a scene this is: counted over the whole process, new each time a scene is added to
+    // a world, so a scene loaded later at the address of an unloaded one is still told apart. 0 before.
+    uint64_t loadSerial() const { return loadSerial_; }
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     // An object by path "Root/Child/Name", or null.
@@ -37,6 +41,7 @@ private:
     std::string name_;
     World* world_ = nullptr;
     bool persistent_ = false;
+    uint64_t loadSerial_ = 0;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -56,8 +57,11 @@ Scene& World::createScene(const std::string& name) {
 }
 
 Scene& World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
+    // One count for every world in the process, so no two loads anywhere share a serial.
+    static std::atomic<uint64_t> loads{0};
     Scene& s = *scene;
     s.world_ = this;
+    s.loadSerial_ = ++loads;
     scenes_.push_back(std::move(scene));
     if (makeActive || !active_) active_ = &s;
     // Every object of the scene exists (and is findable) before the first creation call. The roots are

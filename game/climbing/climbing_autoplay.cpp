@@ -11,7 +11,6 @@
 // way a player learns them after a try or two.
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,12 +25,12 @@
 #include "game/climbing/rocket_climbing.h"
 #include "game/climbing/rotator.h"
 #include "game/climbing/win_cut_scene_climbing.h"
-#include "game/core/autoplay.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/screens/screens_autoplay.h"
 
 namespace {
 
-using Verdict = Autoplay::Verdict;
+using namespace autoplay;
 using silk::Vector2;
 using silk::Vector3;
 
@@ -59,41 +58,10 @@ struct Bullet {
 };
 
 // What the player remembers of the level it is in.
-struct Memory {
-    const silk::Scene* scene = nullptr;
+struct Climb {
     std::map<uint64_t, double> markerSeen;  // marker object id -> when it appeared
     Vector2 lastDirection{0, 1};
-    int taps = 0;
-    double lastTap = -1;
 };
-
-Memory& memory(const silk::World& world) {
-    static Memory m;
-    if (m.scene != world.activeScene()) {
-        m = Memory();
-        m.scene = world.activeScene();
-    }
-    return m;
-}
-
-bool shown(const silk::Ref<silk::GameObject>& o) { return o && o->activeInHierarchy(); }
-
-Verdict tapUi(Autoplay& player, const silk::GameObject& o) {
-    player.command("tap-ui " + o.path());
-    player.command("frames 2");
-    return Verdict::Continue;
-}
-
-Verdict wait(Autoplay& player, const char* what = "wait 0.1") {
-    player.command(what);
-    return Verdict::Continue;
-}
-
-std::string stick(Vector2 d) {
-    char line[64];
-    std::snprintf(line, sizeof line, "joystick %.3f %.3f", d.x, d.y);
-    return line;
-}
 
 Vector2 screenOf(const silk::CameraComponent& camera, Vector3 world) {
     const Vector3 p = camera.worldToScreenPoint(world);
@@ -101,7 +69,7 @@ Vector2 screenOf(const silk::CameraComponent& camera, Vector3 world) {
 }
 
 // The markers on screen: each turning cross whose parent is a target marker.
-std::vector<Marker> visibleMarkers(silk::World& world, const silk::CameraComponent& camera, Memory& m,
+std::vector<Marker> visibleMarkers(silk::World& world, const silk::CameraComponent& camera, Climb& m,
                                    float flyingTime) {
     std::vector<Marker> out;
     const double now = world.clock().time;
@@ -183,7 +151,7 @@ Vector2 plan(Vector2 hero, float metre, float speed, Vector2 left, Vector2 right
 }
 
 Verdict steer(silk::World& world, Autoplay& player, const CharacterClimbing& hero, const ConfigClimbing& config,
-              Memory& m) {
+              Climb& m) {
     const silk::CameraComponent* camera = silk::CameraComponent::findMain(world);
     if (!camera) {
         player.fail("the climbing level has no main camera to see by");
@@ -200,13 +168,12 @@ Verdict steer(silk::World& world, Autoplay& player, const CharacterClimbing& her
     const std::vector<Bullet> bullets = visibleBullets(world, *camera, middle.z);
     const Vector2 d = plan(heroPx, metre, config.characterSpeed * metre, left, right, markers, bullets, m.lastDirection);
     m.lastDirection = d;
-    player.command(stick(d));
-    player.command("frames " + std::to_string(kReplanFrames));
-    return Verdict::Continue;
+    joystick(player, d);
+    return frames(player, kReplanFrames);
 }
 
 Verdict playClimbing(silk::World& world, Autoplay& player) {
-    Memory& m = memory(world);
+    Climb& m = player.memory<Climb>();
     if (player.secondsInScene() > kGiveUpSeconds) {
         player.fail("the climbing level is still not won after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
         return Verdict::Failed;
@@ -223,24 +190,23 @@ Verdict playClimbing(silk::World& world, Autoplay& player) {
     // The offer of skins (over the start panel until it closes), the lose screen and the screens after a
     // win are the screens' player's.
     if (auto verdict = screens_autoplay::play(world, player)) {
-        player.command("joystick 0 0");
+        joystick(player, {0, 0});
         return *verdict;
     }
-    if (roof->_isWon) return wait(player, "wait 0.25");
-    if (const ClimbStartPanel* start = world.findObjectOfType<ClimbStartPanel>()) return tapUi(player, start->gameObject());
+    if (roof->_isWon) return wait(player);
+    if (const ClimbStartPanel* start = world.findObjectOfType<ClimbStartPanel>()) return tap(player, start->gameObject());
 
     if (shown(roof->_tipScreen)) {
         if (roof->_canShoot) {
-            player.command("tap 540 1100");
-            player.command("frames " + std::to_string(kTapFrames));
-            return Verdict::Continue;
+            tapAt(player, {540, 1100});
+            return frames(player, kTapFrames);
         }
-        return wait(player, "frames 1");
+        return frames(player, 1);
     }
     if (hero->isActiveAndEnabled() && health->_isGameStart) return steer(world, player, *hero, *config, m);
 
-    player.command("joystick 0 0");
-    return wait(player);
+    joystick(player, {0, 0});
+    return wait(player, "0.1");
 }
 
 }  // namespace

@@ -47,6 +47,18 @@ void Autoplay::command(const std::string& line) {
     if (!commands_->push(line, error)) fail(error);
 }
 
+void Autoplay::reset() {
+    world_ = nullptr;
+    commands_ = nullptr;
+    load_ = 0;
+    driver_ = -1;
+    sceneSince_ = 0;
+    failed_ = false;
+    levelsToPlay_ = 1;
+    sceneMemories_.clear();
+    runMemories_.clear();
+}
+
 void Autoplay::fail(const std::string& why) {
     silk::log::error("autoplay: ", why);
     failed_ = true;
@@ -80,9 +92,8 @@ silk::AutoplayStep Autoplay::step(silk::World& world, silk::ScriptRunner& comman
     if (failed_) return AutoplayStep::Failed;
     const silk::Scene* active = world.activeScene();
     std::string name = active ? active->name() : std::string();
-    if (active != scene_ || name != sceneName_) {
-        scene_ = active;
-        sceneName_ = name;
+    if (const uint64_t load = active ? active->loadSerial() : 0; load != load_) {
+        load_ = load;
         sceneSince_ = world.clock().unscaledTime;
         driver_ = -1;
         silk::log::info("autoplay: in scene ", name.empty() ? "(none)" : name);

@@ -10,8 +10,11 @@
 //
 //   AUTOPLAY_DRIVER(CharacterLobby, playLobby);   // in a .cpp of the folder that knows the type
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app/autoplay_runner.h"
@@ -44,6 +47,16 @@ public:
     // Ends the run with an error: the player could not do what the scene needs.
     void fail(const std::string& why);
 
+    // What a driver remembers of the scene it plays: a fresh Memory the first time it asks after another
+    // scene load has become active (a level played again is a new load, even where its scene lands at
+    // the address of the last one). One Memory type per use.
+    template <class Memory> Memory& memory();
+    // What the player keeps for the whole run, across scenes (what it found in its first lobby).
+    template <class Memory> Memory& runMemory();
+    // A new run of the program: forgets what it remembers, the scene it was in, a failure and the
+    // levels to play; the drivers stay, as a start-up registers them again.
+    void reset();
+
     // How many levels the run is to win (--levels) before it is done; 1 unless set.
     void setLevelsToPlay(long levels) { levelsToPlay_ = levels < 1 ? 1 : levels; }
     long levelsToPlay() const { return levelsToPlay_; }
@@ -62,30 +75,35 @@ private:
     // The index of the driver for the scene's kind, or -1.
     int pick(const silk::World& world, const silk::Scene& scene);
 
+    // A memory of one type, and the scene load it belongs to (0: the whole run).
+    struct Kept {
+        uint64_t load = 0;
+        std::shared_ptr<void> value;
+    };
+    // Each Memory type has the address of its own key.
+    template <class Memory> static constexpr char kKey = 0;
+    template <class Memory> Memory& kept(std::unordered_map<const void*, Kept>& memories, uint64_t load);
+
     std::vector<Entry> drivers_;
     silk::World* world_ = nullptr;
     silk::ScriptRunner* commands_ = nullptr;
-    const silk::Scene* scene_ = nullptr;
-    std::string sceneName_;
+    uint64_t load_ = 0;  // the active scene's load serial when the player last looked
     int driver_ = -1;
     double sceneSince_ = 0;
     bool failed_ = false;
     long levelsToPlay_ = 1;
+    std::unordered_map<const void*, Kept> sceneMemories_, runMemories_;
 };
 
-// What a driver remembers of one visit of a scene: a fresh Memory each time a scene becomes active
-// (a level retried from the start is a new visit too). One Memory type per use.
 template <class Memory>
-Memory& visitMemory(const silk::World& world, const Autoplay& player) {
-    static double since = -1;
-    static Memory memory;
-    const double visitStart = world.clock().unscaledTime - player.secondsInScene();
-    if (since < 0 || visitStart > since + 1e-6) {
-        memory = Memory();
-        since = visitStart;
-    }
-    return memory;
+Memory& Autoplay::kept(std::unordered_map<const void*, Kept>& memories, uint64_t load) {
+    Kept& k = memories[&kKey<Memory>];
+    if (!k.value || k.load != load) k = {load, std::make_shared<Memory>()};
+    return *static_cast<Memory*>(k.value.get());
 }
+
+template <class Memory> Memory& Autoplay::memory() { return kept<Memory>(sceneMemories_, load_); }
+template <class Memory> Memory& Autoplay::runMemory() { return kept<Memory>(runMemories_, 0); }
 
 // Registers a driver from a .cpp at start-up; a duplicate stops the program right there.
 struct AutoplayRegistrar {

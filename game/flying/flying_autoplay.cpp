@@ -12,7 +12,7 @@
 #include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/camera_component.h"
 #include "engine/render/components/mesh_renderer.h"
-#include "game/core/autoplay.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/core/global_config.h"
 #include "game/flying/character_flying.h"
 #include "game/flying/config_flying.h"
@@ -23,10 +23,12 @@
 
 namespace {
 
+using namespace autoplay;
+
 // Far above the longest chase; a run still going then is stuck.
 constexpr double kGiveUpSeconds = 240;
 // Where the finger goes down: the middle of the lower half, clear of the bars at the top.
-constexpr const char* kPress = "press 540 700";
+constexpr silk::Vector2 kPress{540, 700};
 // A person's finger: no press shorter, no pause between presses shorter than these.
 constexpr double kMinHold = 0.12, kMinGap = 0.08;
 // A swing held this long is let go and taken again, before it would end by itself.
@@ -43,21 +45,15 @@ constexpr double kStalledFor = 0.25;
 // Up and down accelerations of the hero while swinging and falling, as the player has learnt them.
 constexpr float kRiseAccel = 10, kFallAccel = -20;
 
+// What the player remembers of the level it is in.
 struct Flight {
-    const silk::Scene* scene = nullptr;
+    bool begun = false;
     bool held = false;
     double changedAt = -1e9;  // game time of the last press or release
     float baseY = 0;          // the hero's height at the start
     double blockedSince = -1; // game time he stopped moving forward off a wall, or -1
     bool reported = false;    // the rings flown through are in the log
-    double seconds = 0;       // in the scene, at the last step: a new visit starts again from fewer
 };
-Flight flight;
-
-bool shown(const silk::Ref<silk::GameObject>& object) {
-    const silk::GameObject* g = object.get();
-    return g && g->activeInHierarchy();
-}
 
 // The win screen or the chests screen it leads to is up.
 bool nextScreenUp(const WinCutscene& win) {
@@ -68,16 +64,15 @@ bool nextScreenUp(const WinCutscene& win) {
 }
 
 // The nearest ring ahead that shows on screen, or null.
-const RingFlying* ringInView(const silk::World& world, const silk::CameraComponent& camera, silk::Vector3 hero) {
-    const silk::Vector2 screen = camera.screenSize();
+const RingFlying* ringInView(silk::World& world, silk::Vector3 hero) {
     const RingFlying* best = nullptr;
     float bestZ = 0;
     for (const RingFlying* ring : world.findObjectsOfType<RingFlying>()) {
         const silk::Vector3 at = ring->transform().position();
         const float ahead = at.z - hero.z;
         if (ahead < kRingPassed || ahead > kRingLookAhead) continue;
-        const silk::Vector3 p = camera.worldToScreenPoint(at);
-        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
+        silk::Vector2 unused;
+        if (!project(world, at, unused)) continue;
         if (!best || at.z < bestZ) best = ring, bestZ = at.z;
     }
     return best;
@@ -101,33 +96,31 @@ void reportRings(const silk::World& world) {
     silk::log::info("autoplay: flew through ", through, " of ", all, " rings");
 }
 
-void press(silk::World& world, Autoplay& player) {
-    player.command(kPress);
-    flight.held = true;
+// The finger down or up, and when.
+void hold(silk::World& world, Autoplay& player, Flight& flight, bool down) {
+    if (down) press(player, kPress);
+    else release(player);
+    flight.held = down;
     flight.changedAt = world.clock().time;
 }
 
-void release(silk::World& world, Autoplay& player) {
-    player.command("release");
-    flight.held = false;
-    flight.changedAt = world.clock().time;
-}
-
-Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
+Verdict playFlying(silk::World& world, Autoplay& player) {
     CharacterFlying* hero = world.findObjectOfType<CharacterFlying>();
     WinCutscene* win = world.findObjectOfType<WinCutscene>();
     const silk::CameraComponent* camera = silk::CameraComponent::findMain(world);
     if (!hero || !win || !camera || !hero->_rigidbody) {
         player.fail("a flying level needs its hero, its body, its win cutscene and a main camera");
-        return Autoplay::Verdict::Failed;
+        return Verdict::Failed;
     }
-    if (flight.scene != world.activeScene() || player.secondsInScene() < flight.seconds)
-        flight = Flight{world.activeScene(), false, -1e9, hero->transform().position().y, -1, false, 0};
-    flight.seconds = player.secondsInScene();
+    Flight& flight = player.memory<Flight>();
+    if (!flight.begun) {
+        flight.begun = true;
+        flight.baseY = hero->transform().position().y;
+    }
 
     // The offer of skins before the level and the screens after it are the screens' player's.
     if (auto verdict = screens_autoplay::play(world, player)) {
-        if (flight.held) release(world, player);
+        if (flight.held) hold(world, player, flight, false);
         if (!flight.reported && nextScreenUp(*win)) {
             flight.reported = true;
             reportRings(world);
@@ -135,19 +128,15 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         return *verdict;
     }
     if (hero->_isKicked) {
-        if (flight.held) release(world, player);
-        player.command("wait 0.25");
-        return Autoplay::Verdict::Continue;
+        if (flight.held) hold(world, player, flight, false);
+        return wait(player);
     }
     if (player.secondsInScene() > kGiveUpSeconds) {
         player.fail("the hero never reached the villain");
-        return Autoplay::Verdict::Failed;
+        return Verdict::Failed;
     }
     const GlobalConfig* global = world.findObjectOfType<GlobalConfig>();
-    if (!global || !global->isGameStart) {
-        player.command("wait 0.25");
-        return Autoplay::Verdict::Continue;
-    }
+    if (!global || !global->isGameStart) return wait(player);
 
     const double now = world.clock().time;
     const double since = now - flight.changedAt;
@@ -166,7 +155,7 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
         wantUp = false;  // a press does nothing on a wall
     } else if (blocked) {
         wantUp = true;
-    } else if (const RingFlying* ring = ringInView(world, *camera, at)) {
+    } else if (const RingFlying* ring = ringInView(world, at)) {
         const silk::Vector3 target = ring->transform().position();
         const float t = (target.z - at.z) / std::max(v.z, 5.0f);
         if (flight.held) {
@@ -185,12 +174,11 @@ Autoplay::Verdict playFlying(silk::World& world, Autoplay& player) {
     const bool swinging = state == CharacterStates::Flying;
 
     if (flight.held) {
-        if (since >= kMinHold && (!wantUp || !swinging || since >= kRegrip)) release(world, player);
+        if (since >= kMinHold && (!wantUp || !swinging || since >= kRegrip)) hold(world, player, flight, false);
     } else if (wantUp && since >= kMinGap) {
-        press(world, player);
+        hold(world, player, flight, true);
     }
-    player.command("frames 1");
-    return Autoplay::Verdict::Continue;
+    return frames(player, 1);
 }
 
 }  // namespace

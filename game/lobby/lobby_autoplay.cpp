@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/files.h"
-#include "game/core/autoplay.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/core/levels_loader.h"
 #include "game/core/save/nrbf.h"
 #include "game/core/save/save_data.h"
@@ -27,8 +27,9 @@ namespace {
 // Far above a normal lobby visit (the level is ready within a second or two of the tap).
 constexpr double kLobbyGiveUpSeconds = 60;
 
-// What the run has seen of the level counters.
+// What the run has seen of the level counters, from its first lobby on.
 struct Run {
+    bool begun = false;
     int levelAtStart = 0;
     int checkedLevel = -1;
     bool countersConsistent = true;  // as the run found them; a save made by hand may not be
@@ -92,12 +93,12 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
         return Autoplay::Verdict::Failed;
     }
     // The level number as the run found it in its first lobby.
-    static Run run{SaveData::globalLevelNumber};
+    Run& run = player.runMemory<Run>();
+    if (!run.begun) run = {true, SaveData::globalLevelNumber};
     // The hero picks the level (and moves the passes counter on) before its first frame; the player
     // may be asked before that frame has run.
     if (player.secondsInScene() <= 0) {
-        player.command("frames 1");
-        return Autoplay::Verdict::Continue;
+        return autoplay::frames(player, 1);
     }
     if (!checkLevelCounters(world, player, run)) return Autoplay::Verdict::Failed;
     const long won = SaveData::globalLevelNumber - run.levelAtStart;
@@ -114,11 +115,9 @@ Autoplay::Verdict playLobby(silk::World& world, Autoplay& player) {
     if (!hero->_isTaped && !covered)
         if (auto verdict = screens_autoplay::playCollection(world, player)) return *verdict;
     if (!hero->_isTaped && !covered) {
-        player.command("tap 540 640");  // the whole screen is the tap control; below the hero
-        return Autoplay::Verdict::Continue;
+        return autoplay::tapAt(player, {540, 640});  // the whole screen is the tap control; below the hero
     }
-    player.command("wait 0.25");
-    return Autoplay::Verdict::Continue;
+    return autoplay::wait(player);
 }
 
 }  // namespace

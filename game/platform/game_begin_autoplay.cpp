@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "game/core/autoplay.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/platform/game_begin.h"
 #include "game/platform/id_number.h"
 #include "game/platform/real_name_manager.h"
@@ -19,10 +19,7 @@
 
 namespace {
 
-bool shown(const silk::Ref<silk::GameObject>& node) {
-    const silk::GameObject* o = node.get();
-    return o && o->activeInHierarchy();
-}
+using namespace autoplay;
 
 // The active button whose click is bound to `op` of `component` (with that fixed argument, if given).
 const silk::ui::Button* buttonFor(silk::World& world, const silk::Component& component, const char* op,
@@ -40,64 +37,54 @@ std::string madeUpAdultNumber(silk::id_number::Date today) {
     return first17 + silk::id_number::checkCharacter(first17);
 }
 
-Autoplay::Verdict firstScene(silk::World& world, Autoplay& player) {
-    auto tap = [&](const silk::GameObject& o) {
-        player.command("tap-ui " + o.path());
-        player.command("frames 2");
-    };
+Verdict firstScene(silk::World& world, Autoplay& player) {
     auto tapButton = [&](const silk::ui::Button* b, const char* what) {
-        if (b) tap(b->gameObject());
+        if (b) tap(player, b->gameObject());
         else {
             silk::log::error("autoplay: no button for ", what, " in the first scene");
-            player.command("wait 1");
+            wait(player, "1");
         }
     };
 
     if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->agreementShown()) {
-        silk::Vector2 screen = silk::Input::of(world).screenSize();
-        silk::Rect close = overlay->closeControl(screen);
-        float x = (close.x + close.width * 0.5f) * silk::ScriptRunner::kCanvasWidth / screen.x;
-        float y = (close.y + close.height * 0.5f) * silk::ScriptRunner::kCanvasHeight / screen.y;
-        player.command("tap " + std::to_string(x) + " " + std::to_string(y));
-        player.command("frames 2");
-        return Autoplay::Verdict::Continue;
+        const silk::Rect close = overlay->closeControl(silk::Input::of(world).screenSize());
+        tapAt(player, toCanvas(world, {close.x + close.width * 0.5f, close.y + close.height * 0.5f}));
+        return frames(player, 2);
     }
 
     if (RealNameManager* rn = world.findObjectOfType<RealNameManager>()) {
         if (shown(rn->ForceQuiteNode)) {
             tapButton(buttonFor(world, *rn, "OnQuitBtnClicked"), "leaving the game");
-            return Autoplay::Verdict::Continue;
+            return Verdict::Continue;
         }
         if (shown(rn->RealNameNode) && rn->NameField && rn->IDField) {
             player.command("text " + rn->NameField->gameObject().path() + " 测试玩家");
             player.command("text " + rn->IDField->gameObject().path() + " " +
                                     madeUpAdultNumber(RealNameManager::today()));
-            player.command("frames 2");
+            frames(player, 2);
             tapButton(buttonFor(world, *rn, "OnConfirmBtnClicked"), "confirming the real-name entry");
-            return Autoplay::Verdict::Continue;
+            return Verdict::Continue;
         }
     }
 
     GameBegin* consent = world.findObjectOfType<GameBegin>();
     if (!consent) {
-        // The splash is still up.
-        player.command("wait 0.25");
-        return Autoplay::Verdict::Continue;
+        return wait(player);  // the splash is still up
     }
     if (shown(consent->Tips)) {
         tapButton(buttonFor(world, *consent, "OnTipsClose"), "closing the hint");
     } else if (shown(consent->AgreemengNode)) {
         tapButton(buttonFor(world, *consent, "OnClose", silk::Arg(true)), "agreeing");
     } else if (consent->mToggle && !consent->mToggle->isOn()) {
-        tap(consent->mToggle->gameObject());
+        tap(player, consent->mToggle->gameObject());
     } else if (ServerSwitch* sw = ServerSwitch::Instance.get(); sw && sw->isSequenceRunning("fetch")) {
         // Start only once the switch has decided whether the real-name check comes up.
-        player.command("wait 0.25");
+        wait(player);
     } else {
         tapButton(buttonFor(world, *consent, "OnBeginGame"), "starting");
-        player.command("wait 1");
+        wait(player, "1");
     }
-    return Autoplay::Verdict::Continue;
+    return Verdict::Continue;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/core/save/save_data.h"
-#include "game/screens/autoplay_taps.h"
 #include "game/screens/buy_skin_button.h"
 #include "game/screens/page_swiper.h"
 #include "game/screens/screens_autoplay.h"
@@ -17,15 +17,13 @@
 
 namespace {
 
-using namespace autoplay_taps;
+using namespace autoplay;
 
 struct LobbyVisit {
     bool done = false;   // back from the collection, or nothing to do there this visit
     bool acted = false;  // bought or selected
     silk::Ref<SkinInSkinsCollection> target;
 };
-
-LobbyVisit& lobbyVisit(const silk::World& world, const Autoplay& player) { return visitMemory<LobbyVisit>(world, player); }
 
 bool affordable(const SkinInSkinsCollection& entry) {
     const BuySkinButton* buy = entry._buttonCoins.get();
@@ -63,7 +61,7 @@ silk::GameObject* backButton(const SkinsCollection& panel) {
 namespace screens_autoplay {
 
 std::optional<Verdict> playCollection(silk::World& world, Autoplay& player) {
-    LobbyVisit& v = lobbyVisit(world, player);
+    LobbyVisit& v = player.memory<LobbyVisit>();
     SkinsCollection* panel = world.findObjectOfType<SkinsCollection>(true);
     if (!panel || v.done) return std::nullopt;
     if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->advertisementShown())

@@ -4,9 +4,10 @@
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/world.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/core/save/save_data.h"
 #include "game/platform/rewarded_button.h"
-#include "game/screens/autoplay_taps.h"
+#include "game/screens/ad_ready_indicator.h"
 #include "game/screens/chests_screen.h"
 #include "game/screens/lose_screen.h"
 #include "game/screens/new_skins_experience.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using namespace autoplay_taps;
+using namespace autoplay;
 
 // What the player remembers of the current visit of a level scene.
 struct Visit {
@@ -31,7 +32,13 @@ struct Visit {
     int keyAdsTried = 0;         // advertisements for more keys on the chests screen
 };
 
-Visit& visit(const silk::World& world, const Autoplay& player) { return visitMemory<Visit>(world, player); }
+Visit& visit(const silk::World&, Autoplay& player) { return player.memory<Visit>(); }
+
+// A rewarded button that says a video is ready (one without the indicator is taken at its word).
+bool adReady(const silk::GameObject& button) {
+    const AdReadyIndicator* indicator = button.getComponent<AdReadyIndicator>();
+    return !indicator || indicator->ready();
+}
 
 Verdict playCoins(Autoplay& player, WinScreenCoins& screen, Visit& v) {
     silk::GameObject* rv = screen._rewardedButton.get();

@@ -1,6 +1,6 @@
 #pragma once
-// What the game tests share: a fresh data folder and the first-launch state (which lives in statics)
-// per test, scenes from inline JSON, and stepping the simulated clock.
+// What the game tests share: a fresh data folder and the first-launch state (which lives in statics,
+// and the built-in player's memory) per test, scenes from inline JSON, and stepping the simulated clock.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "engine/platform/data_folder.h"
+#include "game/core/autoplay.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
 #include "game/core/save/save_system.h"
@@ -42,6 +43,7 @@ protected:
         SaveSystem::ForgetRun();
         SaveManager::_isInitialized = false;
         SaveManager::currentScene.clear();
+        Autoplay::instance().reset();
     }
 
     static void useScenes(silk::World& world, std::map<std::string, std::string> texts) {

@@ -14,12 +14,14 @@
 // about 0.8 s after the tap, a web holds an enemy for about five seconds, the ring fills in about
 // three, and the hero is his own again a little after he stands still from a swing or a jump.
 //
-// Bosses, props and crates, the elemental-web selector and the screens before play are the part of
-// web_fighting_autoplay_boss.h, which this player asks at the points marked there.
+// Each step it looks (`perceive`: what is on the screen now), decides (`plan`: the one thing to do) and
+// acts (`act`: the taps that do it). Bosses, props and crates, the elemental-web selector and the
+// screens before play are the part of props_boss_and_selector_autoplay.h, which it asks at the points
+// marked there.
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,27 +30,25 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/components/camera_component.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_system.h"
-#include "game/core/autoplay.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/screens/chests_screen_references.h"
 #include "game/screens/screens_autoplay.h"
-#include "game/webfighting/hero/character_shooting_web_fighting.h"
-#include "game/webfighting/flow/config_web_fighting.h"
-#include "game/webfighting/interface/enemies_tips_manager.h"
+#include "game/webfighting/autoplay/props_boss_and_selector_autoplay.h"
 #include "game/webfighting/enemies/enemy_web_fighting.h"
+#include "game/webfighting/flow/config_web_fighting.h"
 #include "game/webfighting/flow/jump_crosshair.h"
-#include "game/webfighting/webs/web_projectile.h"
-#include "game/webfighting/autoplay/web_fighting_autoplay_boss.h"
-#include "game/webfighting/webs/web_shooter.h"
 #include "game/webfighting/flow/win_lose_manager_web_fighting.h"
+#include "game/webfighting/hero/character_shooting_web_fighting.h"
+#include "game/webfighting/interface/enemies_tips_manager.h"
+#include "game/webfighting/webs/web_projectile.h"
+#include "game/webfighting/webs/web_shooter.h"
 
 namespace {
 
+using namespace autoplay;
 using silk::Vector2;
 using silk::Vector3;
-using Verdict = Autoplay::Verdict;
 
 // What a player learns of the game's rhythm.
 // A shot leaves the hand 0.8 s after its tap, so a tap that has not made the hero shoot by this time
@@ -84,12 +84,11 @@ struct Sight {
     Vector3 feet, chest;
     bool caught, armed;
     float threat;  // seconds until it hurts, roughly
+    std::optional<Vector2> tapAt;  // where a tap reaches its body, in canvas units
 };
 
 // The player's memory of one visit to a level scene.
 struct Memory {
-    double sceneStart = -1;
-    const silk::Scene* scene = nullptr;
     std::unordered_map<const silk::GameObject*, Tracked> tracked;
     Vector3 heroAt;
     double heroStillSince = -1e9;  // the first point is fought from the first moment
@@ -102,11 +101,6 @@ struct Memory {
     int point = 0;
     bool announcedEnd = false;
 };
-
-Memory memory;
-
-bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
-bool shown(const silk::Ref<silk::GameObject>& o) { return shown(o.get()); }
 
 // --- The hand --------------------------------------------------------------------------------------
 
@@ -130,23 +124,7 @@ Hand handOf(const CharacterShootingWebFighting& hero, silk::GameObject** stuckTo
 
 struct Eyes {
     silk::World& world;
-    silk::CameraComponent* camera;
-    Vector2 screen;
-
-    // Where a world point is on the screen, in canvas units; false when off the screen or behind.
-    bool project(Vector3 at, Vector2& canvas, Vector2* pixels = nullptr) const {
-        const Vector3 p = camera->worldToScreenPoint(at);
-        if (p.z <= camera->nearClip) return false;
-        const silk::Rect view = camera->view().pixelRect(screen);
-        if (!view.contains({p.x, p.y})) return false;
-        if (pixels) *pixels = {p.x, p.y};
-        canvas = {p.x * silk::ScriptRunner::kCanvasWidth / screen.x, p.y * silk::ScriptRunner::kCanvasHeight / screen.y};
-        return true;
-    }
-    bool overUi(Vector2 pixels) const {
-        silk::ui::UiSystem* ui = silk::ui::UiSystem::find(world);
-        return ui && ui->isOverUi(pixels);
-    }
+    const silk::CameraComponent& camera;
 };
 
 float groundDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -167,7 +145,7 @@ bool passesThrough(Vector3 from, Vector3 to, const Sight& e) {
 }
 
 // Everyone the player is fighting now: alive, not a boss, in front of the hero at this point.
-std::vector<Sight> look(silk::World& world, const Autoplay& player, const Vector3 hero, double now) {
+std::vector<Sight> look(silk::World& world, Autoplay& player, Memory& memory, const Vector3 hero, double now) {
     std::vector<Sight> out;
     for (EnemyWebFighting* e : world.findObjectsOfType<EnemyWebFighting>()) {
         if (e->isBoss()) continue;
@@ -183,7 +161,7 @@ std::vector<Sight> look(silk::World& world, const Autoplay& player, const Vector
         const Vector3 feet = e->transform().position();
         if (groundDistance(feet, hero) > kInPlay || feet.z < hero.z - 1.0f) continue;
         Tracked& t = memory.tracked[&e->gameObject()];
-        if (now < t.doomedUntil || webfight_autoplay::spokenFor(world, player, *e)) continue;  // a web or a prop is on its way
+        if (now < t.doomedUntil || webfight_autoplay::propThrownAt(world, player, *e)) continue;  // a web or a prop is on its way
         const double dt = t.seenAt >= 0 ? now - t.seenAt : 0;
         if (dt > 0) {
             const float step = groundDistance(feet, t.at) / static_cast<float>(dt);
@@ -193,7 +171,7 @@ std::vector<Sight> look(silk::World& world, const Autoplay& player, const Vector
         t.at = feet;
         t.seenAt = now;
 
-        Sight s{e, feet, feet + Vector3{0, 1.3f, 0}, false, false, 99};
+        Sight s{e, feet, feet + Vector3{0, 1.3f, 0}, false, false, 99, std::nullopt};
         if (const silk::GameObject* web = e->web.get()) s.chest = web->transform().position();
         s.caught = shown(e->web);
         if (s.caught && t.caughtSince < 0) t.caughtSince = now;
@@ -223,37 +201,24 @@ std::vector<Sight> look(silk::World& world, const Autoplay& player, const Vector
 
 std::string describeEnemy(const Sight& s) { return s.enemy->gameObject().path(); }
 
-// --- Acting ----------------------------------------------------------------------------------------
-
-void tapCanvas(Autoplay& player, Vector2 c) {
-    char line[64];
-    std::snprintf(line, sizeof line, "tap %.1f %.1f", c.x, c.y);
-    player.command(line);
-}
-
-// Taps a world point if it is on the screen and free of interface; tries the nearby points given.
-bool tapWorld(Autoplay& player, const Eyes& eyes, std::initializer_list<Vector3> points) {
+// Where a tap reaches the first of the world points given that is on the screen and free of the
+// interface, in canvas units.
+std::optional<Vector2> tapPoint(const Eyes& eyes, std::initializer_list<Vector3> points) {
     for (const Vector3& p : points) {
         Vector2 canvas, pixels;
-        if (!eyes.project(p, canvas, &pixels) || eyes.overUi(pixels)) continue;
-        tapCanvas(player, canvas);
-        return true;
+        if (projectToCanvas(eyes.world, p, canvas, &pixels) && !overUi(eyes.world, pixels)) return canvas;
     }
-    return false;
-}
-
-bool tapEnemy(Autoplay& player, const Eyes& eyes, const Sight& s) {
-    return tapWorld(player, eyes, {s.chest, s.feet + Vector3{0, 0.95f, 0}, s.feet + Vector3{0, 1.55f, 0}});
+    return std::nullopt;
 }
 
 // Whether a tap at the screen point of `at` would land on `e` first (as the camera sees it).
 bool screenBlockedBy(const Eyes& eyes, Vector3 at, const Sight& e) {
-    const Vector3 eye = eyes.camera->transform().position();
+    const Vector3 eye = eyes.camera.transform().position();
     return passesThrough(eye, at, e);
 }
 
-// A patch of ground next to `a`, clear of it both from the hand and from the camera.
-bool tieToGround(Autoplay& player, const Eyes& eyes, const Sight& a, Vector3 hand, const std::vector<Sight>& all) {
+// Where to tap a patch of ground next to `a`, clear of it both from the hand and from the camera.
+std::optional<Vector2> groundBeside(const Eyes& eyes, const Sight& a, Vector3 hand, const std::vector<Sight>& all) {
     const float in = a.feet.x > hand.x ? -1.0f : 1.0f;  // towards the hero's side of the lane
     const Vector3 offsets[] = {{in * 1.3f, 0, -1.2f}, {in * 1.6f, 0, 0.2f}, {0, 0, -2.2f}, {-in * 1.3f, 0, -1.4f}};
     for (const Vector3& o : offsets) {
@@ -262,189 +227,277 @@ bool tieToGround(Autoplay& player, const Eyes& eyes, const Sight& a, Vector3 han
         for (const Sight& s : all)
             if (passesThrough(hand, spot, s) || screenBlockedBy(eyes, spot, s) || groundDistance(spot, s.feet) < 0.7f)
                 clear = false;
-        if (clear && tapWorld(player, eyes, {spot})) return true;
+        if (!clear) continue;
+        if (std::optional<Vector2> at = tapPoint(eyes, {spot})) return at;
     }
-    return false;
+    return std::nullopt;
+}
+
+// --- Perceive --------------------------------------------------------------------------------------
+
+// What the player sees of the fight at this moment.
+struct View {
+    double now;
+    CharacterShootingWebFighting* hero;
+    Eyes eyes;
+    Vector3 heroAt;
+    std::vector<Sight> enemies;  // the ones it fights, the most urgent first
+    bool evadeHint;              // a shot is coming
+    // The way on to the next point, and where it shows (pixels).
+    const JumpCrosshair* crosshair;
+    bool crosshairOnScreen;
+    Vector2 crosshairPixels;
+    Hand hand;
+    silk::GameObject* stuckTo;   // what the first end holds
+    Vector3 secondFrom;               // where the second end leaves the hand
+};
+
+// Null while there is no hero or no camera to see him by. Notes what the player follows from moment
+// to moment: whether the hero stands still, how each enemy moves and aims.
+std::optional<View> perceive(silk::World& world, Autoplay& player, Memory& m, double now) {
+    CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
+    const silk::CameraComponent* camera = silk::CameraComponent::findMain(world);
+    if (!hero || !camera) return std::nullopt;
+    View v{now, hero, Eyes{world, *camera}, hero->transform().position(), {}, false, nullptr, false, {}, Empty, nullptr, {}};
+    if (Vector3::distance(v.heroAt, m.heroAt) > 0.001f) m.heroStillSince = now;
+    m.heroAt = v.heroAt;
+    v.enemies = look(world, player, m, v.heroAt, now);
+    for (Sight& s : v.enemies)
+        s.tapAt = tapPoint(v.eyes, {s.chest, s.feet + Vector3{0, 0.95f, 0}, s.feet + Vector3{0, 1.55f, 0}});
+
+    const EnemiesTipsManager* tips = world.findObjectOfType<EnemiesTipsManager>();
+    v.evadeHint = tips && shown(tips->tipEvade);
+    for (const JumpCrosshair* crosshair : world.findObjectsOfType<JumpCrosshair>()) {
+        v.crosshair = crosshair;
+        v.crosshairOnScreen = project(world, crosshair->transform().position(), v.crosshairPixels);
+        break;
+    }
+    v.hand = handOf(*hero, &v.stuckTo);
+    const WebShooter* shooter = hero->webShooter.get();
+    const WebProjectile* second = shooter ? shooter->webProjectile2.get() : nullptr;
+    v.secondFrom = second ? second->transform().position() : v.heroAt + Vector3{0, 1.3f, 0};
+    return v;
+}
+
+// The end of the level, once, for the run's log: won (which screen is up) or lost at which point.
+void announceEnd(silk::World& world, const std::string& name, Memory& m) {
+    const WinLoseManagerWebFighting* flow = world.findObjectOfType<WinLoseManagerWebFighting>();
+    if (!flow) return;
+    const silk::GameObject* win = flow->_winScreen.get();
+    const auto* refs = win ? win->getComponent<ChestsScreenReferences>() : nullptr;
+    const bool won = shown(win) || (refs && shown(refs->chestsScreen));
+    const bool lost = shown(flow->_loseScreen);
+    if ((won || lost) && !m.announcedEnd)
+        silk::log::info("autoplay: ", name, won ? " won: the " : " lost at point ", won ? (shown(win) ? "win" : "chests") : "",
+                        won ? " screen is up" : std::to_string(m.point + 1));
+    m.announcedEnd = won || lost;
+}
+
+// --- Plan ------------------------------------------------------------------------------------------
+
+// The one thing the player does next.
+struct Plan {
+    enum Kind {
+        Watch,   // nothing to do: a frame passes
+        Evade,   // a tap anywhere: the hero jumps the shot
+        Lost,    // the crosshair is off the screen: the level cannot be played on
+        Swing,   // a tap on the crosshair (beside it, when it is under the interface)
+        Fight,   // the boss and the props first, then the web below
+    } kind = Watch;
+    enum Web {
+        Hold,    // nothing to web
+        Choose,  // choose on the selector the web `target` needs
+        Shoot,   // an end of the web on `target`
+        Ground,  // the second end on the ground beside `target`, which the first holds
+    } web = Hold;
+    const Sight* target = nullptr;
+    const char* what = "";                       // for the log
+    const EnemyWebFighting* alsoFalls = nullptr; // tied by the same web
+    std::optional<Vector2> tapAt;                // canvas units
+    bool beside = false;                         // Swing: the crosshair is under the interface
+
+    Plan(Kind k = Watch) : kind(k) {}
+    Plan(Web w, const Sight* t, const char* what, const EnemyWebFighting* alsoFalls = nullptr, std::optional<Vector2> at = {})
+        : kind(Fight), web(w), target(t), what(what), alsoFalls(alsoFalls), tapAt(at) {}
+};
+
+// Where the web goes: the part of the plan once the hero stands at a point and may shoot.
+Plan planWeb(const silk::World& world, const View& v) {
+    const Plan fight{Plan::Fight};
+    auto shoot = [&](const Sight& s, const char* what, const EnemyWebFighting* alsoFalls = nullptr) -> std::optional<Plan> {
+        // A marked enemy falls only to its own web: that one is chosen on the selector first.
+        if (v.hand != FirstStuck && webfight_autoplay::needsWebChosen(world, *v.hero, *s.enemy))
+            return Plan{Plan::Choose, &s, what};
+        if (!s.tapAt) return std::nullopt;
+        return Plan{Plan::Shoot, &s, what, alsoFalls, s.tapAt};
+    };
+    // Whether `other` stands in the way of a web at `target`, from the hand or as the camera sees it.
+    auto inTheWay = [&](const Sight& target, const Sight& other) {
+        return passesThrough(v.secondFrom, target.chest, other) || screenBlockedBy(v.eyes, target.chest, other);
+    };
+    auto clearOfAll = [&](const Sight& target, const EnemyWebFighting* besides) {
+        for (const Sight& o : v.enemies)
+            if (o.enemy != target.enemy && o.enemy != besides && inTheWay(target, o)) return false;
+        return true;
+    };
+
+    if (v.hand == FirstStuck) {
+        EnemyWebFighting* held = v.stuckTo ? EnemyWebFighting::of(*v.stuckTo) : nullptr;
+        const Sight* first = nullptr;
+        for (const Sight& s : v.enemies)
+            if (s.enemy == held) first = &s;
+        if (!first) {
+            // The end missed and stuck to the ground or a wall: tie the most urgent enemy to it.
+            for (const Sight& s : v.enemies)
+                if (auto p = shoot(s, "ties to the first end")) return *p;
+            return fight;
+        }
+        // Another enemy the second end can reach without passing through the first: the web ties
+        // both. Better one with nobody in the way, so that it is the one that falls.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Sight& s : v.enemies) {
+                if (s.enemy == held || inTheWay(s, *first) || (pass == 0 && !clearOfAll(s, held))) continue;
+                if (auto p = shoot(s, "ties it to", held)) return *p;
+            }
+        if (std::optional<Vector2> spot = groundBeside(v.eyes, *first, v.secondFrom, v.enemies))
+            return Plan{Plan::Ground, first, "ties to the ground", nullptr, spot};
+        return fight;
+    }
+    // A new web: its first end on whoever hurts first and is not held yet, with nobody in the way;
+    // else whoever hurts first; else on whoever breaks free first.
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Sight& s : v.enemies)
+            if (s.caught == (pass == 2) && (pass > 0 || clearOfAll(s, nullptr)))
+                if (auto p = shoot(s, "webs")) return *p;
+    return fight;
+}
+
+// What to do, from what is seen and what the player has followed so far. It queues nothing; it moves
+// on what the player believes (since when the crosshair shows, that the hero has landed at the next
+// point, that a shot tapped for is out or will not come).
+Plan plan(const silk::World& world, const View& v, Memory& m) {
+    const double now = v.now;
+    if (v.evadeHint) return {Plan::Evade};
+
+    if (v.crosshair) {
+        if (!v.crosshairOnScreen) return {Plan::Lost};
+        if (m.crosshairSince < 0) m.crosshairSince = now;
+        if (now - m.crosshairSince < kSeesCrosshair) return {Plan::Watch};
+        Plan swing{Plan::Swing};
+        // A crosshair under the interface is a level to fix; the swing still starts from a tap beside it.
+        if (overUi(v.eyes.world, v.crosshairPixels)) {
+            swing.beside = true;
+            swing.tapAt = tapPoint(v.eyes, {v.crosshair->transform().position() - Vector3{0, 1.5f, 0}});
+        }
+        return swing;
+    }
+    m.crosshairSince = -1;
+    if (m.travelling && now - m.heroStillSince > kSettled) {
+        m.travelling = false;
+        ++m.point;
+    }
+
+    // The hero is in the air or just down from it.
+    const bool settled = now - m.heroStillSince > kSettled && now - m.evadeTapAt > kJumpStarts + kSettled;
+    if (m.travelling || !settled || now - m.evadeTapAt < kJumpStarts) return {Plan::Watch};
+
+    if (m.pendingEnd) {
+        const bool out = m.pendingEnd == 1 ? v.hand == FirstFlying || v.hand == FirstStuck : v.hand == Complete;
+        if (!out && now - m.pendingAt < kShotGiveUp) return {Plan::Watch};
+        m.pendingEnd = 0;
+    }
+    if (v.hand == FirstFlying || v.hand == NoWeb || v.enemies.empty()) return {Plan::Fight};
+    return planWeb(world, v);
+}
+
+// --- Act -------------------------------------------------------------------------------------------
+
+void remember(const char* what, const std::string& who) { silk::log::info("autoplay: ", what, " ", who); }
+
+Verdict act(silk::World& world, Autoplay& player, const View& v, const Plan& p, Memory& m) {
+    const double now = v.now;
+    switch (p.kind) {
+    case Plan::Watch:
+        return frames(player, 1);
+    case Plan::Evade:
+        if (now - m.evadeTapAt > 0.1) remember("evades at point", std::to_string(m.point + 1));
+        tapAt(player, {540, 700});
+        m.evadeTapAt = now;
+        m.pendingEnd = 0;
+        return Verdict::Continue;
+    case Plan::Lost:
+        player.fail("the crosshair " + v.crosshair->gameObject().path() + " is off the screen");
+        return Verdict::Failed;
+    case Plan::Swing:
+        if (auto verdict = webfight_autoplay::playSelectorAdvertisement(world, player)) return *verdict;
+        if (p.beside) {
+            if (!m.travelling) silk::log::error("autoplay: the crosshair ", v.crosshair->gameObject().path(), " is under the interface");
+            if (p.tapAt) tapAt(player, *p.tapAt);
+        } else {
+            tapWorld(player, v.crosshair->gameObject());
+        }
+        if (!m.travelling) remember("swings to", v.crosshair->gameObject().path());
+        m.travelling = true;
+        m.pendingEnd = 0;
+        return Verdict::Continue;
+    case Plan::Fight:
+        break;
+    }
+
+    // The boss (which `look` leaves out), and props to pull and throw.
+    if (auto verdict = webfight_autoplay::playBossAndProps(world, player)) return *verdict;
+    // The web on its way will bring these down; the next one goes elsewhere.
+    auto doom = [&](const EnemyWebFighting* e) {
+        if (e) m.tracked[&e->gameObject()].doomedUntil = now + kSecondEndActs;
+    };
+    auto tapped = [&](int end) {
+        m.pendingEnd = end;
+        m.pendingAt = now;
+    };
+    switch (p.web) {
+    case Plan::Hold:
+        return frames(player, 1);
+    case Plan::Choose:
+        return webfight_autoplay::chooseWebFor(world, player, *v.hero, *p.target->enemy);
+    case Plan::Shoot:
+        tapAt(player, *p.tapAt);
+        remember(p.what, describeEnemy(*p.target));
+        tapped(v.hand == FirstStuck ? 2 : 1);
+        if (v.hand == FirstStuck) {
+            doom(p.target->enemy);
+            doom(p.alsoFalls);
+        }
+        return Verdict::Continue;
+    case Plan::Ground:
+        tapAt(player, *p.tapAt);
+        remember(p.what, describeEnemy(*p.target));
+        doom(p.target->enemy);
+        tapped(2);
+        return Verdict::Continue;
+    }
+    return frames(player, 1);
 }
 
 // --- The driver ------------------------------------------------------------------------------------
 
-void remember(const char* what, const std::string& who) { silk::log::info("autoplay: ", what, " ", who); }
-
 Verdict fight(silk::World& world, Autoplay& player) {
+    Memory& m = player.memory<Memory>();
     const double now = world.clock().unscaledTime;
     const silk::Scene* scene = world.activeScene();
-    const double sceneStart = now - player.secondsInScene();
-    if (scene != memory.scene || std::abs(sceneStart - memory.sceneStart) > 1e-6) {
-        memory = Memory{};
-        memory.scene = scene;
-        memory.sceneStart = sceneStart;
-    }
     const std::string name = scene ? scene->name() : std::string();
     if (player.secondsInScene() > kGiveUpSeconds) {
         player.fail(name + " is still not won after " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s");
         return Verdict::Failed;
     }
-
+    announceEnd(world, name, m);
     // The end of the level: the screens after it are the screens' player's.
-    if (const WinLoseManagerWebFighting* flow = world.findObjectOfType<WinLoseManagerWebFighting>()) {
-        const silk::GameObject* win = flow->_winScreen.get();
-        const auto* refs = win ? win->getComponent<ChestsScreenReferences>() : nullptr;
-        const bool won = shown(win) || (refs && shown(refs->chestsScreen));
-        const bool lost = shown(flow->_loseScreen);
-        if ((won || lost) && !memory.announcedEnd)
-            silk::log::info("autoplay: ", name, won ? " won: the " : " lost at point ", won ? (shown(win) ? "win" : "chests") : "",
-                            won ? " screen is up" : std::to_string(memory.point + 1));
-        memory.announcedEnd = won || lost;
-    }
     if (auto verdict = screens_autoplay::play(world, player)) return *verdict;
-    // The new-skill screen and the start screen before play: webfight_autoplay (bosses, props, webs).
-    if (auto verdict = webfight_autoplay::playNewSkill(world, player)) return *verdict;
+    if (auto verdict = webfight_autoplay::playScreensBeforeFight(world, player)) return *verdict;
 
-    CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
-    silk::CameraComponent* camera = silk::RenderSystem::of(world).mainCamera();
-    if (!hero || !camera) {
-        player.command("frames 1");
-        return Verdict::Continue;
-    }
-    const Eyes eyes{world, camera, silk::RenderSystem::of(world).screenSize()};
-    const Vector3 heroAt = hero->transform().position();
-    if (Vector3::distance(heroAt, memory.heroAt) > 0.001f) memory.heroStillSince = now;
-    memory.heroAt = heroAt;
-    std::vector<Sight> enemies = look(world, player, heroAt, now);
-
-    // A shot is coming: jump.
-    const EnemiesTipsManager* tips = world.findObjectOfType<EnemiesTipsManager>();
-    if (tips && shown(tips->tipEvade)) {
-        if (now - memory.evadeTapAt > 0.1) remember("evades at point", std::to_string(memory.point + 1));
-        player.command("tap 540 700");
-        memory.evadeTapAt = now;
-        memory.pendingEnd = 0;
-        return Verdict::Continue;
-    }
-
-    // The way on to the next point.
-    for (JumpCrosshair* crosshair : world.findObjectsOfType<JumpCrosshair>()) {
-        Vector2 canvas, pixels;
-        if (!eyes.project(crosshair->transform().position(), canvas, &pixels)) {
-            player.fail("the crosshair " + crosshair->gameObject().path() + " is off the screen");
-            return Verdict::Failed;
-        }
-        if (memory.crosshairSince < 0) memory.crosshairSince = now;
-        if (now - memory.crosshairSince < kSeesCrosshair) {
-            player.command("frames 1");
-            return Verdict::Continue;
-        }
-        if (auto verdict = webfight_autoplay::playBetweenPoints(world, player)) return *verdict;
-        // A crosshair under the interface is a level to fix; the swing still starts from a tap beside it.
-        if (eyes.overUi(pixels)) {
-            if (!memory.travelling) silk::log::error("autoplay: the crosshair ", crosshair->gameObject().path(), " is under the interface");
-            tapWorld(player, eyes, {crosshair->transform().position() - Vector3{0, 1.5f, 0}});
-        } else {
-            player.command("tap-world " + crosshair->gameObject().path());
-        }
-        if (!memory.travelling) remember("swings to", crosshair->gameObject().path());
-        memory.travelling = true;
-        memory.pendingEnd = 0;
-        return Verdict::Continue;
-    }
-    memory.crosshairSince = -1;
-    if (memory.travelling && now - memory.heroStillSince > kSettled) {
-        memory.travelling = false;
-        ++memory.point;
-    }
-
-    // The hero is in the air or just down from it.
-    const bool settled = now - memory.heroStillSince > kSettled && now - memory.evadeTapAt > kJumpStarts + kSettled;
-    if (memory.travelling || !settled || now - memory.evadeTapAt < kJumpStarts) {
-        player.command("frames 1");
-        return Verdict::Continue;
-    }
-
-    silk::GameObject* stuckTo = nullptr;
-    const Hand hand = handOf(*hero, &stuckTo);
-    if (memory.pendingEnd) {
-        const bool out = memory.pendingEnd == 1 ? hand == FirstFlying || hand == FirstStuck : hand == Complete;
-        if (!out && now - memory.pendingAt < kShotGiveUp) {
-            player.command("frames 1");
-            return Verdict::Continue;
-        }
-        memory.pendingEnd = 0;
-    }
-    // The boss (which `look` leaves out), and props to pull and throw.
-    if (auto verdict = webfight_autoplay::playSpecial(world, player)) return *verdict;
-    if (hand == FirstFlying || hand == NoWeb || enemies.empty()) {
-        player.command("frames 1");
-        return Verdict::Continue;
-    }
-
-    // The web on its way will bring these down; the next one goes elsewhere.
-    auto doom = [&](const EnemyWebFighting* e) {
-        if (e) memory.tracked[&e->gameObject()].doomedUntil = now + kSecondEndActs;
-    };
-    auto tapped = [&](int end) {
-        memory.pendingEnd = end;
-        memory.pendingAt = now;
-    };
-    auto shoot = [&](const Sight& s, const char* what, const EnemyWebFighting* alsoFalls = nullptr) {
-        // A marked enemy falls only to its own web: that one is chosen on the selector first.
-        if (hand != FirstStuck && webfight_autoplay::chooseWebFor(world, player, *hero, *s.enemy)) return true;
-        if (!tapEnemy(player, eyes, s)) return false;
-        remember(what, describeEnemy(s));
-        tapped(hand == FirstStuck ? 2 : 1);
-        if (hand == FirstStuck) {
-            doom(s.enemy);
-            doom(alsoFalls);
-        }
-        return true;
-    };
-    const WebShooter* shooter = hero->webShooter.get();
-    const WebProjectile* second = shooter ? shooter->webProjectile2.get() : nullptr;
-    const Vector3 from = second ? second->transform().position() : heroAt + Vector3{0, 1.3f, 0};
-    // Whether `other` stands in the way of a web at `target`, from the hand or as the camera sees it.
-    auto inTheWay = [&](const Sight& target, const Sight& other) {
-        return passesThrough(from, target.chest, other) || screenBlockedBy(eyes, target.chest, other);
-    };
-    auto clearOfAll = [&](const Sight& target, const EnemyWebFighting* besides) {
-        for (const Sight& o : enemies)
-            if (o.enemy != target.enemy && o.enemy != besides && inTheWay(target, o)) return false;
-        return true;
-    };
-
-    if (hand == FirstStuck) {
-        EnemyWebFighting* held = stuckTo ? EnemyWebFighting::of(*stuckTo) : nullptr;
-        const Sight* first = nullptr;
-        for (const Sight& s : enemies)
-            if (s.enemy == held) first = &s;
-        if (!first) {
-            // The end missed and stuck to the ground or a wall: tie the most urgent enemy to it.
-            for (const Sight& s : enemies)
-                if (shoot(s, "ties to the first end")) return Verdict::Continue;
-        } else {
-            // Another enemy the second end can reach without passing through the first: the web ties
-            // both. Better one with nobody in the way, so that it is the one that falls.
-            for (int pass = 0; pass < 2; ++pass)
-                for (const Sight& s : enemies) {
-                    if (s.enemy == held || inTheWay(s, *first) || (pass == 0 && !clearOfAll(s, held))) continue;
-                    if (shoot(s, "ties it to", held)) return Verdict::Continue;
-                }
-            if (tieToGround(player, eyes, *first, from, enemies)) {
-                remember("ties to the ground", describeEnemy(*first));
-                doom(held);
-                tapped(2);
-                return Verdict::Continue;
-            }
-        }
-    } else {
-        // A new web: its first end on whoever hurts first and is not held yet, with nobody in the way;
-        // else whoever hurts first; else on whoever breaks free first.
-        for (int pass = 0; pass < 3; ++pass)
-            for (const Sight& s : enemies)
-                if (s.caught == (pass == 2) && (pass > 0 || clearOfAll(s, nullptr)) && shoot(s, "webs"))
-                    return Verdict::Continue;
-    }
-    player.command("frames 1");
-    return Verdict::Continue;
+    const std::optional<View> view = perceive(world, player, m, now);
+    if (!view) return frames(player, 1);
+    const Plan next = plan(world, *view, m);
+    return act(world, player, *view, next, m);
 }
 
 }  // namespace

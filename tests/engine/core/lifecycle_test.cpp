@@ -224,6 +224,28 @@ TEST(Lifecycle, PersistentObjectSurvivesSceneSwitch) {
     EXPECT_EQ(world.activeScene()->name(), "Next");
 }
 
+// What remembers a scene load (the built-in player's memory) keys on the serial, not on the scene's
+// address, which a later load may reuse: the same scene loaded again, in this world or another, is a
+// new load.
+TEST(Lifecycle, EverySceneLoadHasASerialOfItsOwn) {
+    const std::map<std::string, std::string> scenes{{"A", R"({"objects": []})"}, {"B", R"({"objects": []})"}};
+    std::vector<uint64_t> serials;
+    for (int w = 0; w < 2; ++w) {
+        World world;
+        world.setSceneSource(std::make_unique<TextSceneSource>(scenes));
+        for (const char* name : {"A", "B", "A", "A"}) {
+            ASSERT_TRUE(world.loadScene(name));
+            world.frame(0.016f);
+            ASSERT_NE(world.activeScene(), nullptr);
+            serials.push_back(world.activeScene()->loadSerial());
+        }
+        serials.push_back(world.createScene("Built").loadSerial());
+    }
+    EXPECT_EQ(Scene("Unloaded").loadSerial(), 0u);
+    EXPECT_GT(serials.front(), 0u);
+    for (size_t i = 1; i < serials.size(); ++i) EXPECT_GT(serials[i], serials[i - 1]) << "load " << i;
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,6 @@
 // The built-in player: one driver per component type, picked from what the active scene contains and
 // picked again when the scene changes; a second driver for a type is refused; a scene no driver knows
-// is called stuck after a while.
+// is called stuck after a while; what the drivers remember lasts one scene load, or the run.
 #include "game/core/autoplay.h"
 
 #include <algorithm>
@@ -102,6 +102,53 @@ TEST_F(AutoplayTest, ASceneNoDriverKnowsIsStuckAfterItsTime) {
     EXPECT_GT(waited, Autoplay::kStuckSeconds);
     EXPECT_LT(waited, Autoplay::kStuckSeconds + 1);
     EXPECT_TRUE(calls.empty());
+}
+
+// What a driver counts: per scene load (two kinds, kept apart) and over the run.
+struct StepsThisLoad {
+    int steps = 0;
+};
+struct OtherMemory {
+    int steps = 0;
+};
+struct StepsThisRun {
+    int steps = 0;
+};
+
+TEST_F(AutoplayTest, MemoryLastsOneSceneLoadAndTheRunsMemoryLastsUntilReset) {
+    int callsThisLoad = 0, callsThisRun = 0;
+    ASSERT_TRUE(player.addDriver(silk::TypeInfo::of<AutoplayKindA>(), "AutoplayKindA", [&](silk::World&, Autoplay& p) {
+        ++callsThisLoad;
+        ++callsThisRun;
+        ++p.memory<StepsThisLoad>().steps;
+        p.memory<OtherMemory>().steps += 10;
+        ++p.runMemory<StepsThisRun>().steps;
+        p.command("wait 0.1");
+        return Verdict::Continue;
+    }));
+    ASSERT_TRUE(player.addDriver(silk::TypeInfo::of<AutoplayKindB>(), "AutoplayKindB", noting("B")));
+    // The same scene loaded again (a level played again), another scene between, and back.
+    for (const char* scene : {"One", "One", "Two", "One"}) {
+        SCOPED_TRACE(scene);
+        enter(scene);
+        callsThisLoad = 0;
+        play(30);
+        if (std::string(scene) == "Two") continue;
+        ASSERT_GT(callsThisLoad, 1) << "a memory is kept from one step to the next";
+        EXPECT_EQ(player.memory<StepsThisLoad>().steps, callsThisLoad);
+        EXPECT_EQ(player.memory<OtherMemory>().steps, 10 * callsThisLoad);
+        EXPECT_EQ(player.runMemory<StepsThisRun>().steps, callsThisRun);
+    }
+
+    // A new run of the program: nothing remembered, and the scene it is in is new to it.
+    silk::log::Capture log;
+    player.reset();
+    EXPECT_EQ(player.runMemory<StepsThisRun>().steps, 0);
+    callsThisLoad = 0;
+    play(30);
+    EXPECT_TRUE(log.contains(silk::log::Level::Info, "autoplay: in scene One"));
+    EXPECT_EQ(player.memory<StepsThisLoad>().steps, callsThisLoad);
+    EXPECT_EQ(player.runMemory<StepsThisRun>().steps, callsThisLoad);
 }
 
 }  // namespace

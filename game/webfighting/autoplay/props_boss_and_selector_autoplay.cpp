@@ -1,15 +1,12 @@
-#include "game/webfighting/autoplay/web_fighting_autoplay_boss.h"
-
-#include <string>
+#include "game/webfighting/autoplay/props_boss_and_selector_autoplay.h"
 
 #include "engine/app/desktop_overlay.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/components/rigidbody.h"
 #include "engine/render/components/camera_component.h"
-#include "engine/render/render_system.h"
+#include "game/core/autoplay_toolkit.h"
 #include "game/core/global_config.h"
 #include "game/core/save/save_data.h"
 #include "game/platform/rewarded_button.h"
@@ -31,13 +28,12 @@ namespace webfight_autoplay {
 
 namespace {
 
-using Verdict = Autoplay::Verdict;
+using namespace autoplay;
 
 // A prop this far from the hero is at hand; further ones belong to a later point.
 constexpr float kReach = 7.0f;
 // Enemies this close to where an exploding crate lands go down with it.
 constexpr float kBlastReach = 4.5f;
-constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 constexpr float kRayLength = 100;
 // From the tap that picks a thrown prop's target to the prop being there: the turn, the carry, the flight.
 constexpr double kThrowLands = 2.6;
@@ -53,21 +49,6 @@ struct Visit {
     double thrownSince = -1;
 };
 
-Visit& visit(const silk::World& world, const Autoplay& player) { return visitMemory<Visit>(world, player); }
-
-bool shown(const silk::GameObject* o) { return o && o->activeInHierarchy(); }
-
-Verdict wait(Autoplay& player, const char* line = "frames 2") {
-    player.command(line);
-    return Verdict::Continue;
-}
-
-Verdict tapUi(Autoplay& player, const silk::GameObject& o) {
-    player.command("tap-ui " + o.path());
-    player.command("frames 2");
-    return Verdict::Continue;
-}
-
 bool adShowing(const silk::World& world) {
     const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world);
     return overlay && overlay->advertisementShown();
@@ -82,28 +63,22 @@ silk::Vector3 bodyOf(const EnemyWebFighting& e) {
 // The middle of a prop: its origin is on the floor.
 silk::Vector3 middleOf(const silk::GameObject& prop) { return prop.transform().position() + silk::Vector3{0, 0.45f, 0}; }
 
-bool canvasPoint(silk::World& world, silk::Vector3 at, silk::Vector2& out) {
-    silk::RenderSystem* rs = silk::RenderSystem::find(world);
-    silk::CameraComponent* camera = rs ? rs->mainCamera() : nullptr;
-    if (!camera) return false;
-    const silk::Vector3 p = camera->worldToScreenPoint(at);
-    const silk::Vector2 screen = rs->screenSize();
-    if (p.z <= camera->nearClip || p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) return false;
-    // A tap on the interface (the selector, a banner) would not reach the scene.
-    if (silk::Input::of(world).isOverUi({p.x, p.y})) return false;
-    out = {p.x * kCanvasWidth / screen.x, p.y * kCanvasHeight / screen.y};
+// Where a tap on world point `at` goes, in canvas units (and pixels): false when it is off the screen or
+// under the interface (the selector, a banner), where a tap would not reach the scene.
+bool tapPoint(silk::World& world, silk::Vector3 at, silk::Vector2& canvas, silk::Vector2* pixels = nullptr) {
+    silk::Vector2 px;
+    if (!projectToCanvas(world, at, canvas, &px) || overUi(world, px)) return false;
+    if (pixels) *pixels = px;
     return true;
 }
 
-// Whether a tap at canvas point `at` would reach `expect` (or a part of it) first: a ragdoll flying
+// Whether a tap at screen pixel `at` would reach `expect` (or a part of it) first: a ragdoll flying
 // past or a crate in the way would take the web instead.
 bool clearLine(silk::World& world, silk::Vector2 at, const silk::GameObject& expect) {
-    silk::RenderSystem* rs = silk::RenderSystem::find(world);
-    silk::CameraComponent* camera = rs ? rs->mainCamera() : nullptr;
+    const silk::CameraComponent* camera = silk::CameraComponent::findMain(world);
     const CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
     if (!camera || !hero) return false;
-    const silk::Vector2 screen = rs->screenSize();
-    const silk::Ray ray = camera->screenPointToRay({at.x * screen.x / kCanvasWidth, at.y * screen.y / kCanvasHeight});
+    const silk::Ray ray = camera->screenPointToRay(at);
     silk::RayHit hit;
     if (!silk::Physics::raycast(ray.origin, ray.direction, kRayLength, hero->_webShootLayerMask, hit)) return false;
     for (const silk::Transform* t = &hit.transform(); t; t = t->parent())
@@ -113,9 +88,9 @@ bool clearLine(silk::World& world, silk::Vector2 at, const silk::GameObject& exp
 
 // A tap on `at` when nothing stands between it and `expect`.
 bool tapOn(silk::World& world, Autoplay& player, silk::Vector3 at, const silk::GameObject& expect) {
-    silk::Vector2 p;
-    if (!canvasPoint(world, at, p) || !clearLine(world, p, expect)) return false;
-    player.command("tap " + std::to_string(p.x) + " " + std::to_string(p.y));
+    silk::Vector2 canvas, pixels;
+    if (!tapPoint(world, at, canvas, &pixels) || !clearLine(world, pixels, expect)) return false;
+    tapAt(player, canvas);
     return true;
 }
 
@@ -137,9 +112,23 @@ std::optional<Verdict> scrollTo(Autoplay& player, const ElementalWebList& list, 
     const int first = list._steps, last = list._steps + ElementalWebList::kFirstOutOfView - 1;
     const silk::GameObject* arrow = index > last ? list._rightArrow.get() : index < first ? list._leftArrow.get() : nullptr;
     if (!arrow) return std::nullopt;
-    if (!shown(arrow)) return wait(player);
-    tapUi(player, *arrow);
-    return wait(player, "wait 0.3");  // the strip slides for a quarter of a second
+    if (!shown(arrow)) return frames(player, 2);
+    tap(player, *arrow);
+    return wait(player, "0.3");  // the strip slides for a quarter of a second
+}
+
+// The selector's entry of the web a new web at `target` needs, when another must be chosen first.
+ElementalWebElement* webToChoose(const silk::World& world, const CharacterShootingWebFighting& hero,
+                                 const EnemyWebFighting& target, ElementalWebList*& list, int& index) {
+    if (!target._enableWeakness || target.isBoss()) return nullptr;
+    const WebElementType wanted = target.webToKillType;
+    if (hero.currentWebElement.webElementType == wanted) return nullptr;
+    list = world.findObjectOfType<ElementalWebList>();
+    ElementalWebElement* entry = list ? entryFor(*list, wanted, index) : nullptr;
+    if (!entry || shown(entry->_fgClosed.get())) return nullptr;  // nothing to choose; props may still do
+    // Chosen between webs only: a half-shot web is finished first, as it is.
+    if (hero.shotCount == 1 || !hero.canShoot) return nullptr;
+    return entry;
 }
 
 // --- Props -------------------------------------------------------------------------------------
@@ -167,7 +156,7 @@ silk::GameObject* propAtHand(silk::World& world, const CharacterShootingWebFight
         if (!rb || !rb->isKinematic()) return;  // thrown already
         const float d = silk::Vector3::distance(from, g.transform().position());
         silk::Vector2 unused;
-        if (d < nearest && canvasPoint(world, middleOf(g), unused)) {
+        if (d < nearest && tapPoint(world, middleOf(g), unused)) {
             nearest = d;
             best = &g;
         }
@@ -200,23 +189,23 @@ EnemyWebFighting* knot(const GamePoint& point, int& neighbours) {
 // Pulling a prop: tap what it is to be thrown at, once.
 std::optional<Verdict> aimThrow(silk::World& world, Autoplay& player, CharacterShootingWebFighting& hero,
                                 EnemyWebFighting* target) {
-    Visit& v = visit(world, player);
-    if (v.throwTapped) return wait(player, "wait 0.2");  // on its way
+    Visit& v = player.memory<Visit>();
+    if (v.throwTapped) return wait(player, "0.2");  // on its way
     silk::Vector2 at;
-    if (!target || !canvasPoint(world, bodyOf(*target), at)) return wait(player);
+    if (!target || !tapPoint(world, bodyOf(*target), at)) return frames(player, 2);
     v.throwTapped = true;
     v.thrownAt = target;
     v.thrownSince = world.clock().time;
     silk::log::info("autoplay: throws it at ", target->gameObject().path());
-    player.command("tap " + std::to_string(at.x) + " " + std::to_string(at.y));
-    return wait(player, "frames 3");
+    tapAt(player, at);
+    return frames(player, 3);
 }
 
 std::optional<Verdict> pull(silk::World& world, Autoplay& player, silk::GameObject& prop) {
     if (!tapOn(world, player, middleOf(prop), prop)) return std::nullopt;
     silk::log::info("autoplay: pulls ", prop.path());
-    visit(world, player).pulled = &prop;
-    return wait(player, "frames 3");
+    player.memory<Visit>().pulled = &prop;
+    return frames(player, 3);
 }
 
 // --- The boss ----------------------------------------------------------------------------------
@@ -261,16 +250,16 @@ std::optional<Verdict> playBoss(silk::World& world, Autoplay& player, CharacterS
     const bool close = silk::Vector3::distance(boss.transform().position(), hero.transform().position()) < kBossTooClose;
     // A half-shot web (on a guard) is finished the plain way first.
     if ((!close && guardAiming(point)) || hero.shotCount == 1) return std::nullopt;
-    if (!ready(hero)) return wait(player);
+    if (!ready(hero)) return frames(player, 2);
     // Crates while the boss is still on its way; catching webs once they are gone.
     if (silk::GameObject* crate = propAtHand(world, hero, false))
         if (auto verdict = pull(world, player, *crate)) return verdict;
     if (othersAlive(point)) return std::nullopt;
     if (tapOn(world, player, bodyOf(boss), boss.gameObject())) {
         silk::log::info("autoplay: webs the boss ", boss.gameObject().path());
-        return wait(player, "frames 3");
+        return frames(player, 3);
     }
-    return wait(player);
+    return frames(player, 2);
 }
 
 const GamePoint* heroPoint(const CharacterShootingWebFighting& hero) {
@@ -304,61 +293,62 @@ EnemyWebFighting* nextTarget(const CharacterShootingWebFighting& hero) {
 
 }  // namespace
 
-bool chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target) {
-    if (!target._enableWeakness || target.isBoss()) return false;
-    const WebElementType wanted = target.webToKillType;
-    if (hero.currentWebElement.webElementType == wanted) return false;
-    ElementalWebList* list = world.findObjectOfType<ElementalWebList>();
+bool needsWebChosen(const silk::World& world, const CharacterShootingWebFighting& hero, const EnemyWebFighting& target) {
+    ElementalWebList* list = nullptr;
     int index = -1;
-    ElementalWebElement* entry = list ? entryFor(*list, wanted, index) : nullptr;
-    if (!entry || shown(entry->_fgClosed.get())) return false;  // nothing to choose; props may still do
-    // Chosen between webs only: a half-shot web is finished first, as it is.
-    if (hero.shotCount == 1 || !hero.canShoot) return false;
-    if (scrollTo(player, *list, index)) return true;
-    silk::log::info("autoplay: chooses the web of ", entry->gameObject().path(), " for ", target.gameObject().path());
-    tapUi(player, entry->gameObject());
-    return true;
+    return webToChoose(world, hero, target, list, index) != nullptr;
 }
 
-bool spokenFor(const silk::World& world, const Autoplay& player, const EnemyWebFighting& enemy) {
-    const Visit& v = visit(world, player);
+Verdict chooseWebFor(silk::World& world, Autoplay& player, const CharacterShootingWebFighting& hero,
+                     const EnemyWebFighting& target) {
+    ElementalWebList* list = nullptr;
+    int index = -1;
+    ElementalWebElement* entry = webToChoose(world, hero, target, list, index);
+    if (!entry) return frames(player, 1);
+    if (auto scrolled = scrollTo(player, *list, index)) return *scrolled;
+    silk::log::info("autoplay: chooses the web of ", entry->gameObject().path(), " for ", target.gameObject().path());
+    return tap(player, entry->gameObject());
+}
+
+bool propThrownAt(const silk::World& world, Autoplay& player, const EnemyWebFighting& enemy) {
+    const Visit& v = player.memory<Visit>();
     return v.thrownAt == &enemy && world.clock().time < v.thrownSince + kThrowLands;
 }
 
-std::optional<Verdict> playNewSkill(silk::World& world, Autoplay& player) {
-    if (adShowing(world)) return wait(player, "wait 0.5");  // the desktop video closes by itself
-    Visit& v = visit(world, player);
+std::optional<Verdict> playScreensBeforeFight(silk::World& world, Autoplay& player) {
+    if (adShowing(world)) return wait(player, "0.5");  // the desktop video closes by itself
+    Visit& v = player.memory<Visit>();
     if (NewSkill* screen = world.findObjectOfType<NewSkill>()) {
         RewardedButton* watch = screen->gameObject().getComponentInChildren<RewardedButton>();
         if (screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber) && !v.newSkillAdTried && watch && shown(&watch->gameObject())) {
             v.newSkillAdTried = true;
             silk::log::info("autoplay: watches the new skill's advertisement");
-            return tapUi(player, watch->gameObject());
+            return tap(player, watch->gameObject());
         }
-        if (shown(screen->_noThanksButton.get())) return tapUi(player, *screen->_noThanksButton.get());
-        return wait(player, "wait 0.25");
+        if (shown(screen->_noThanksButton)) return tap(player, *screen->_noThanksButton.get());
+        return wait(player);
     }
     // The lesson of the elemental webs: read, then "知道了".
     if (WebElementTutor* tutor = world.findObjectOfType<WebElementTutor>()) {
         if (silk::Transform* ok = tutor->transform().find("Card/Ok"); ok && shown(&ok->gameObject())) {
             if (!v.tutorRead) silk::log::info("autoplay: reads the lesson of the elemental webs");
             v.tutorRead = true;
-            return tapUi(player, ok->gameObject());
+            return tap(player, ok->gameObject());
         }
-        return wait(player, "wait 0.25");
+        return wait(player);
     }
     const GlobalConfig* global = world.findObjectOfType<GlobalConfig>();
     if (StartScreen* start = world.findObjectOfType<StartScreen>(); start && start->isActiveAndEnabled() && global && global->isGameStart) {
-        player.command("tap 540 1150");
-        return wait(player);
+        tapAt(player, {540, 1150});
+        return frames(player, 2);
     }
     return std::nullopt;
 }
 
-std::optional<Verdict> playBetweenPoints(silk::World& world, Autoplay& player) {
+std::optional<Verdict> playSelectorAdvertisement(silk::World& world, Autoplay& player) {
     // Waiting to jump is the calm moment for the selector's own advertisement, on the levels where the
     // player takes them: nothing walks at the hero until he lands.
-    Visit& v = visit(world, player);
+    Visit& v = player.memory<Visit>();
     ElementalWebList* list = world.findObjectOfType<ElementalWebList>();
     if (!list || v.selectorAdTried || !screens_autoplay::watchesAdsOn(SaveData::globalLevelNumber)) return std::nullopt;
     for (size_t i = 0; i < list->elementalWebElements.size(); ++i) {
@@ -368,17 +358,17 @@ std::optional<Verdict> playBetweenPoints(silk::World& world, Autoplay& player) {
         if (auto scrolled = scrollTo(player, *list, static_cast<int>(i))) return scrolled;
         v.selectorAdTried = true;
         silk::log::info("autoplay: watches the advertisement of ", entry->gameObject().path());
-        return tapUi(player, rv->gameObject());
+        return tap(player, rv->gameObject());
     }
     return std::nullopt;
 }
 
-std::optional<Verdict> playSpecial(silk::World& world, Autoplay& player) {
+std::optional<Verdict> playBossAndProps(silk::World& world, Autoplay& player) {
     CharacterShootingWebFighting* hero = world.findObjectOfType<CharacterShootingWebFighting>();
     const auto* moving = hero ? hero->gameObject().getComponent<CharacterMovingWebFighting>() : nullptr;
     const GamePoint* point = moving ? moving->currentGamePoint.get() : nullptr;
     if (!hero || !point || !point->_isActivated) return std::nullopt;
-    Visit& v = visit(world, player);
+    Visit& v = player.memory<Visit>();
     if (!hero->_isPullingProp) v.throwTapped = false;
 
     if (BossWebFighting* boss = livingBoss(*point); boss && boss->_isActivated)
