@@ -32,7 +32,7 @@ struct Visit {
     int keyAdsTried = 0;         // advertisements for more keys on the chests screen
 };
 
-Visit& visit(const silk::World&, Autoplay& player) { return player.memory<Visit>(); }
+Visit& visit(Autoplay& player) { return player.memory<Visit>(); }
 
 // A rewarded button that says a video is ready (one without the indicator is taken at its word).
 bool adReady(const silk::GameObject& button) {
@@ -133,7 +133,7 @@ Verdict playChests(Autoplay& player, ChestsScreen& screen, Visit& v) {
 namespace screens_autoplay {
 
 std::optional<Verdict> play(silk::World& world, Autoplay& player) {
-    Visit& v = visit(world, player);
+    Visit& v = visit(player);
     // The desktop Android side's advertisement covers the game; it closes by itself.
     if (const silk::DesktopOverlay* overlay = silk::DesktopOverlay::find(world); overlay && overlay->advertisementShown())
         return wait(player, "0.5");
