@@ -163,6 +163,15 @@ struct TypeRegistrar {
 #define SILK_COMPONENT(T) \
     static const ::silk::TypeRegistrar silkRegistrar_##T(::silk::TypeInfo::of<T>(), #T)
 
+// A reference field may name a component type whose header the registering file leaves out, as a
+// child's reference to the parent that includes the child's header: the registering file declares
+// the class and writes SILK_COMPONENT_ELSEWHERE(T), and the type's own .cpp, next to its
+// SILK_COMPONENT(T), writes SILK_COMPONENT_REFERRED(T), which holds the one registration both share
+// (without it the link fails, or works only while some other file happens to use the type). Both go
+// at file scope, outside every namespace.
+#define SILK_COMPONENT_ELSEWHERE(T) extern template const ::silk::TypeInfo& ::silk::TypeInfo::of<T>()
+#define SILK_COMPONENT_REFERRED(T) template const ::silk::TypeInfo& ::silk::TypeInfo::of<T>()
+
 // References to objects and components: a file-local id in scene files, the target's path in dumps.
 template <class T> struct Codec<Ref<T>> {
     static const char* name() { return "reference"; }
@@ -179,7 +188,8 @@ template <class T> struct Codec<Ref<T>> {
             std::string why;
             Object* target = c.resolve(j, want, why);
             if (!target) c.error(why);
-            else ref = Ref<T>(static_cast<T*>(target));
+            // The id alone, checked against the type above: T may be only declared here.
+            else ref.rawId() = target->id();
         });
     }
     static Json write(const Ref<T>& ref, const DumpContext& ctx) {

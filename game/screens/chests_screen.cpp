@@ -16,6 +16,8 @@
 #include "game/screens/star_rating.h"
 
 SILK_COMPONENT(ChestsScreen);
+// RewardedChest names its screen without including this class.
+SILK_COMPONENT_REFERRED(ChestsScreen);
 
 void ChestsScreen::describe(silk::Describe<ChestsScreen>& d) {
     d.field("_sunshines", &ChestsScreen::_sunshines);
@@ -60,6 +62,43 @@ void setActive(const silk::Ref<silk::GameObject>& ref, bool on) {
 void ChestsScreen::onCreate() {
     globalConfig = world().findObjectOfType<GlobalConfig>();
     if (!globalConfig) silk::log::error(gameObject().path(), ": ChestsScreen finds no GlobalConfig in the scene");
+    listenToChests();
+}
+
+void ChestsScreen::listenToChests() {
+    for (auto it = _chests.begin(); it != _chests.end(); ++it) {
+        RewardedChest* chest = it->get();
+        // Listed twice, a chest would still spend one key per tap.
+        if (!chest || std::find(_chests.begin(), it, *it) != it) continue;
+        if (const ChestsScreen* named = chest->_chestsScreen.get(); named != this) {
+            if (!named) silk::log::error(chest->gameObject().path(), ": RewardedChest has no _chestsScreen; the chest stays shut");
+            else
+                silk::log::error(chest->gameObject().path(), ": RewardedChest names ", named->gameObject().path(),
+                                 " in _chestsScreen, not ", gameObject().path(), " that lists it; this screen leaves it alone");
+            continue;
+        }
+        chestListeners_.push_back(chest->onKeyWanted.addListener([this](RewardedChest& c) { spendKeyOn(c); }));
+        chestListeners_.push_back(chest->onLidDue.addListener([this](RewardedChest& c) { claimFor(c); }));
+        chestListeners_.push_back(chest->onOpeningOver.addListener([this] { SetCloseBtnEnabled(true); }));
+    }
+}
+
+void ChestsScreen::spendKeyOn(RewardedChest& chest) {
+    if (keysCount <= 0) return;
+    ++_chestsOpened;
+    SetupChest(chest);
+    SetCloseBtnEnabled(false);
+    chest.StartOpening();
+}
+
+void ChestsScreen::claimFor(RewardedChest& chest) {
+    if (keysCount <= 0) return;
+    chest.OpenLid();
+    if (chest.rewardType != RewardInChestType::Skin) MoveCoins(chest.GetCoins(), &chest.transform());
+    --SaveData::globalKeysForChestsCount;
+    SaveSystem::Save();
+    --keysCount;
+    UpdateKeysView();
 }
 
 void ChestsScreen::onEnable() {
@@ -184,7 +223,7 @@ void ChestsScreen::SetupChest(RewardedChest& chest) {
     const GlobalConfig* global = globalConfig.get();
     if (n == _chestNumberForSKin) {
         if (std::optional<Skin> skin = GetSkinForChestGiven()) {
-            chest.SetupSkin(*skin);
+            chest.SetupSkin(*skin, globalConfig.get());
             return;
         }
         // A catalogue without the skins the last chest draws from still pays the chest out.

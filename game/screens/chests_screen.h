@@ -9,6 +9,10 @@
 // shows it). Opened from the lobby it has a close button instead, and never goes to the win screen.
 // Every enable starts afresh: all chests closed, none counted, the best reward drawn anew.
 //
+// Each chest of _chests that names this screen in its _chestsScreen asks it for a key through its
+// events; the screen subscribes on creation, for as long as it lives (the chests' delayed calls can
+// outlast a hidden screen), and keeps the keys, the count of opened chests and the close button.
+//
 // Scene use: the rewarded button of _get3Button → ResetKeys, GetKeysUmeng (and whatever hides it);
 // the no-thanks button → ShowWinScreen; the lobby's way in activates the screen, then SetComeFrom(true)
 // (enabling hides the close button); the close button hides the screen.
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -88,4 +93,12 @@ private:
 
     void showKeys();
     int coinsBetween(int min, int max);
+
+    void listenToChests();
+    // A tap on a chest: a key for it, its reward decided, the close button held until it is open.
+    void spendKeyOn(RewardedChest& chest);
+    // The chest's lid is due: it opens on its reward and the key is gone, unless the keys ran out.
+    void claimFor(RewardedChest& chest);
+
+    std::vector<silk::Connection> chestListeners_;
 };

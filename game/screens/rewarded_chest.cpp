@@ -6,10 +6,10 @@
 #include "game/core/global_config.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_system.h"
-#include "game/screens/chests_screen.h"
 #include "game/screens/skin_slots.h"
 
 SILK_COMPONENT(RewardedChest);
+SILK_COMPONENT_ELSEWHERE(ChestsScreen);
 
 void RewardedChest::describe(silk::Describe<RewardedChest>& d) {
     d.field("rewardType", &RewardedChest::rewardType);
@@ -35,17 +35,21 @@ template <class T> void show(const silk::Ref<T>& ref, bool on) {
 }  // namespace
 
 void RewardedChest::GetReward() {
-    ChestsScreen* screen = _chestsScreen.get();
-    if (!screen) {
+    // Only whether the reference leads anywhere: the screen itself answers through onKeyWanted.
+    if (!silk::Object::find(_chestsScreen.id())) {
         silk::log::error(gameObject().path(), ": RewardedChest has no _chestsScreen; the chest stays shut");
         return;
     }
-    if (screen->keysCount <= 0) return;
+    if (onKeyWanted.listenerCount() == 0) {
+        silk::log::error(gameObject().path(), ": RewardedChest: its _chestsScreen does not list it in _chests; the chest stays shut");
+        return;
+    }
     // A second tap before the lid opens would spend a second key on the same chest.
     if (isInvoking("ClaimReward")) return;
-    ++screen->_chestsOpened;
-    screen->SetupChest(*this);
-    screen->SetCloseBtnEnabled(false);
+    onKeyWanted.invoke(*this);
+}
+
+void RewardedChest::StartOpening() {
     invokeLater("ClaimReward", kClaimDelay);
     invokeLater("SetBtnEnabeld", kCloseButtonDelay);
 }
@@ -63,12 +67,11 @@ void RewardedChest::ownSkin(const Skin& skin) {
     if (float* slot = skin_slots::progress(skin.numberInSaveData, gameObject())) *slot = skin_slots::kOwned;
 }
 
-void RewardedChest::SetupSkin(const Skin& skin) {
+void RewardedChest::SetupSkin(const Skin& skin, GlobalConfig* global) {
     // Owned, worn and saved at the tap, so leaving before the lid opens cannot lose it.
     ownSkin(skin);
     SaveData::globalLastSkinNumber = skin.numberInCollection;
-    ChestsScreen* screen = _chestsScreen.get();
-    if (GlobalConfig* global = screen ? screen->globalConfig.get() : nullptr) global->ChangeMaterial(SaveData::globalLastSkinNumber);
+    if (global) global->ChangeMaterial(SaveData::globalLastSkinNumber);
     SaveSystem::Save();
 
     rewardType = RewardInChestType::Skin;
@@ -85,22 +88,13 @@ void RewardedChest::ResetState() {
     if (silk::GameObject* reward = _reward.get()) reward->setActive(false);
 }
 
-void RewardedChest::ClaimReward() {
-    ChestsScreen* screen = _chestsScreen.get();
-    if (!screen || screen->keysCount <= 0) return;
+void RewardedChest::OpenLid() {
     show(_chestImage, false);
     if (silk::GameObject* reward = _reward.get()) reward->setActive(true);
-    if (rewardType == RewardInChestType::Skin) {
+    if (rewardType == RewardInChestType::Skin)
         if (const std::optional<Skin>& skin = GetSkin()) ownSkin(*skin);
-    } else {
-        screen->MoveCoins(GetCoins(), &transform());
-    }
-    --SaveData::globalKeysForChestsCount;
-    SaveSystem::Save();
-    --screen->keysCount;
-    screen->UpdateKeysView();
 }
 
-void RewardedChest::SetBtnEnabeld() {
-    if (ChestsScreen* screen = _chestsScreen.get()) screen->SetCloseBtnEnabled(true);
-}
+void RewardedChest::ClaimReward() { onLidDue.invoke(*this); }
+
+void RewardedChest::SetBtnEnabeld() { onOpeningOver.invoke(); }

@@ -5,15 +5,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/global_config.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_system.h"
 #include "game/platform/analytics_catalogue.h"
 #include "game/platform/vemro_analysis.h"
-#include "game/webfighting/hero/character_shooting_web_fighting.h"
-#include "game/webfighting/interface/elemental_web_list.h"
 
 SILK_COMPONENT(ElementalWebElement);
+SILK_COMPONENT_ELSEWHERE(ElementalWebList);
 
 void ElementalWebElement::describe(silk::Describe<ElementalWebElement>& d) {
     d.base<ElementEntry>();
@@ -43,12 +41,11 @@ void ElementalWebElement::showRewardedButton(const char* text) {
     if (silk::ui::Text* label = _rvText.get()) label->setText(text);
 }
 
-void ElementalWebElement::UpdateView(const WebElement& webElement) {
+void ElementalWebElement::UpdateView(const WebElement& webElement, const GlobalConfig* global) {
     _webElement = webElement;
     if (silk::ui::Text* label = _levelOpenText.get())
         label->setText(std::string(kLevelPrefix) + std::to_string(webElement.activateLevel));
-    const ElementalWebList* list = _elementalWebList.get();
-    if (webElement.IsOpen(list ? list->globalConfig.get() : nullptr)) {
+    if (webElement.IsOpen(global)) {
         SetOpened();
         return;
     }
@@ -69,9 +66,8 @@ void ElementalWebElement::SetOpened() {
 }
 
 void ElementalWebElement::SetSelected(bool selected) {
-    const ElementalWebList* list = _elementalWebList.get();
-    const CharacterShootingWebFighting* hero = list ? list->characterShooting.get() : nullptr;
-    const int shots = hero ? hero->shotCount : 0;
+    int shots = 0;
+    onShotCountWanted.invoke(shots);
     silk::log::info("element select, shot count = ", shots);
     // The element of a web whose first end is out stays until that web is done.
     if (shots != 0 && shots != 2) return;
@@ -88,7 +84,7 @@ void ElementalWebElement::showSelected(bool selected) {
         transform().setLocalScale(_startScale);
         return;
     }
-    if (ElementalWebList* list = _elementalWebList.get()) list->SelectElement(_webElement);
+    onSelected.invoke(_webElement);
     if (bg) bg->setColor(_selectedColor);
     transform().setLocalScale(_startScale * _selectedScaleMultiplier);
 }

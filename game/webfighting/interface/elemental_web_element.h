@@ -3,11 +3,16 @@
 // the level it opens at), a frame while it is selected, and an advertisement button that opens it for
 // one level ("试一试") or for good ("获得").
 //
+// The entry knows nothing of the selector but its reference (_elementalWebList): the selector, which
+// subscribes to the entries that name it, answers its events with the hero's shot count and takes a
+// selection for the hero.
+//
 // Scene use: the entry's own button → SetSelected(true); the advertisement button's click →
 // GetSkillUmeng and RewardedButton.ShowRewardedAd, its reward event → OpenForRv.
 
 #include "engine/core/color.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/core/element_entry.h"
 #include "game/webfighting/webs/web_element.h"
 
@@ -18,6 +23,7 @@ class Text;
 }  // namespace silk::ui
 
 class ElementalWebList;
+class GlobalConfig;
 
 class ElementalWebElement : public ElementEntry {
 public:
@@ -35,6 +41,12 @@ public:
     float _selectedScaleMultiplier = 1.2f;
     WebElement _webElement;
 
+    // Code-only events, for the selector. Asked before a choice counts: the hero's shot count (left
+    // at 0 without a hero).
+    silk::Event<int&> onShotCountWanted;
+    // The entry is the selected one now: its web becomes the hero's, the other entries unselect.
+    silk::Event<const WebElement&> onSelected;
+
     static constexpr const char* kLevelPrefix = "等级";
     static constexpr const char* kTryText = "试一试";
     static constexpr const char* kGetText = "获得";
@@ -43,8 +55,8 @@ public:
 
     void onCreate() override;
 
-    // Shows `webElement`, open or closed by the open rule.
-    void UpdateView(const WebElement& webElement);
+    // Shows `webElement`, open or closed by the open rule (`global`, the selector's, may be null).
+    void UpdateView(const WebElement& webElement, const GlobalConfig* global);
     void SetOpened() override;
     // Ignored, but for its log line, while a web is half shot.
     void SetSelected(bool selected);

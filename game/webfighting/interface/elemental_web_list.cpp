@@ -1,5 +1,7 @@
 #include "game/webfighting/interface/elemental_web_list.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
@@ -10,6 +12,8 @@
 #include "game/webfighting/interface/elemental_web_element.h"
 
 SILK_COMPONENT(ElementalWebList);
+// ElementalWebElement names its selector without including this class.
+SILK_COMPONENT_REFERRED(ElementalWebList);
 
 void ElementalWebList::describe(silk::Describe<ElementalWebList>& d) {
     d.field("elementalWebElements", &ElementalWebList::elementalWebElements);
@@ -34,6 +38,24 @@ void ElementalWebList::onCreate() {
     characterShooting = world().findObjectOfType<CharacterShootingWebFighting>();
     if (!config) silk::log::error(who, " finds no ConfigWebFighting; it stays hidden");
     if (!characterShooting) silk::log::error(who, " finds no CharacterShootingWebFighting; choices reach no one");
+    listenToEntries();
+}
+
+void ElementalWebList::listenToEntries() {
+    for (auto it = elementalWebElements.begin(); it != elementalWebElements.end(); ++it) {
+        ElementalWebElement* entry = it->get();
+        // Listed twice, an entry would still be chosen once.
+        if (!entry || std::find(elementalWebElements.begin(), it, *it) != it) continue;
+        if (entry->_elementalWebList.get() != this) {
+            silk::log::error(entry->gameObject().path(), ": ElementalWebElement does not name ", gameObject().path(),
+                             ", which lists it, in _elementalWebList; choosing it reaches no hero");
+            continue;
+        }
+        entryListeners_.push_back(entry->onShotCountWanted.addListener([this](int& shots) {
+            if (const CharacterShootingWebFighting* hero = characterShooting.get()) shots = hero->shotCount;
+        }));
+        entryListeners_.push_back(entry->onSelected.addListener([this](const WebElement& e) { SelectElement(e); }));
+    }
 }
 
 void ElementalWebList::show(const silk::Ref<silk::GameObject>& object, bool shown) {
@@ -62,7 +84,7 @@ void ElementalWebList::updateEntries() {
                 record = &e;
                 break;
             }
-        if (record) entry->UpdateView(*record);
+        if (record) entry->UpdateView(*record, globalConfig.get());
         else silk::log::error(entry->gameObject().path(), ": no web of this element in the configuration's webElements");
     }
 }

@@ -3,11 +3,15 @@
 // three positions. It shows from level elementsActivateLevel on (below it the hero keeps the plain
 // web) and starts with entry 0 selected. The selected entry's element becomes the hero's.
 //
+// It subscribes on creation to each entry of elementalWebElements that names it in _elementalWebList,
+// for as long as it lives (the new-skill screen can select an entry of a hidden selector).
+//
 // Scene use: the arrows' buttons → MoveLeft / MoveRight; the new-skill screen calls SetSelected.
 
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "game/webfighting/webs/web_element.h"
 
 class CharacterShootingWebFighting;
@@ -50,4 +54,7 @@ private:
     void updateEntries();
     void show(const silk::Ref<silk::GameObject>& object, bool shown);
     void slide(float by);
+    void listenToEntries();
+
+    std::vector<silk::Connection> entryListeners_;
 };

@@ -164,6 +164,40 @@ TEST_F(Chests, FromTheLobbyTheCloseButtonIsTheOnlyWayOut) {
     EXPECT_EQ(activeName(world()), "Lobby") << "the tap did not start the level";
 }
 
+// The screen answers only the chests it lists that name it, each once: a chest set up without its
+// screen, or left off the list, stays shut with an error, and one listed twice costs one key a tap.
+TEST_F(Chests, OnlyAChestThatNamesItsScreenAndIsListedOpensAndOnce) {
+    SaveData::globalKeysForChestsCount = 3;
+    openLevel(extraHero());
+    auto* chests = world().findObjectOfType<ChestsScreen>(true);
+    ASSERT_NE(chests, nullptr);
+    get<RewardedChest>(chest(kChests, 1))->_chestsScreen.reset();
+    chests->_chests.erase(chests->_chests.begin() + 1);  // the second chest
+    chests->_chests.push_back(chests->_chests[1]);       // the third, twice
+    flow->Win();
+    run(5.0);
+    ASSERT_TRUE(shown(kChests));
+    const std::string unnamed = chest(kChests, 1) + ": RewardedChest has no _chestsScreen; the chest stays shut";
+    EXPECT_EQ(log_.count(unnamed), 1) << "the screen says so as it opens";
+
+    tap(chest(kChests, 1) + "/Closed");
+    EXPECT_EQ(log_.count(unnamed), 2) << "and the chest at the tap";
+    tap(chest(kChests, 2) + "/Closed");
+    EXPECT_TRUE(log_.contains(silk::log::Level::Error, chest(kChests, 2) + ": RewardedChest: its _chestsScreen does not list it"));
+    run(0.25);
+    EXPECT_TRUE(shown(chest(kChests, 1) + "/Closed"));
+    EXPECT_TRUE(shown(chest(kChests, 2) + "/Closed"));
+    EXPECT_EQ(chests->keysCount, 3) << "no key spent on either";
+    EXPECT_EQ(chests->_chestsOpened, 0);
+
+    tap(chest(kChests, 3) + "/Closed");
+    run(0.25);
+    EXPECT_FALSE(shown(chest(kChests, 3) + "/Closed"));
+    EXPECT_EQ(chests->keysCount, 2);
+    EXPECT_EQ(SaveData::globalKeysForChestsCount, 2);
+    EXPECT_EQ(chests->_chestsOpened, 1);
+}
+
 TEST_F(Chests, WithEverySkinOwnedThereIsNoBestRewardToShow) {
     std::fill(SaveData::globalSkinsProgress.begin(), SaveData::globalSkinsProgress.end(), 10.0f);
     SaveData::globalKeysForChestsCount = 1;

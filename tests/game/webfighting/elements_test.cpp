@@ -122,10 +122,10 @@ protected:
         analytics.clear();
         SaveData::globalLevelNumber = level;
     }
-    void openAt(int level, LevelPlan plan = {}) {
+    void openAt(int level, LevelPlan plan = {}, Json bar = selector()) {
         SaveData::globalLevelNumber = level;
         plan.config["webElements"] = sixWebs();
-        plan.extraObjects.push_back(selector());
+        plan.extraObjects.push_back(std::move(bar));
         plan.extraObjects.push_back({{"template", "templates/platform_services.json"}});
         open(plan);
         list = world->findObjectOfType<ElementalWebList>(true);
@@ -263,6 +263,29 @@ TEST_F(Elements, HalfShotWebKeepsItsElement) {
     EXPECT_TRUE(shown(entryPath(1) + "/Border"));
     EXPECT_FALSE(shown(entryPath(0) + "/Border"));
     EXPECT_EQ(entry(0)->transform().localScale().x, 1.0f);
+}
+
+// The selector answers only the entries it lists that name it, each once: an entry set up without
+// it is reported and its choice reaches no hero; one listed twice is chosen once.
+TEST_F(Elements, OnlyAnEntryThatNamesItsSelectorReachesTheHeroAndOnce) {
+    Json bar = selector();
+    Json& selectorObject = bar["children"][0];
+    selectorObject["children"][0]["children"][2]["components"][3]["fields"].erase("_elementalWebList");
+    selectorObject["components"][1]["fields"]["elementalWebElements"].push_back("e1");
+    ASSERT_NO_FATAL_FAILURE(openAt(12, {}, bar));
+    EXPECT_TRUE(log.contains(silk::log::Level::Error, entryPath(2) + ": ElementalWebElement does not name Canvas/Selector, which lists it"));
+
+    tapUi(entryPath(2));
+    EXPECT_EQ(hero->currentWebElement.webElementType, WebElementType::Default) << "fire reaches no hero";
+    EXPECT_EQ(list->currentElement.webElementType, WebElementType::Default);
+    EXPECT_TRUE(shown(entryPath(0) + "/Border"));
+
+    log.clear();
+    tapUi(entryPath(1));
+    EXPECT_EQ(hero->currentWebElement.webElementType, WebElementType::Lightning);
+    EXPECT_FALSE(shown(entryPath(2) + "/Border"));
+    // One selection: the tapped entry's line, and one for each of the five others as they unselect.
+    EXPECT_EQ(log.count("element select, shot count = 0"), 6);
 }
 
 TEST_F(Elements, ArrowsScrollTheStripThroughThreePositions) {
