@@ -84,7 +84,8 @@ void ChestsScreen::listenToChests() {
 }
 
 void ChestsScreen::spendKeyOn(RewardedChest& chest) {
-    if (keysCount <= 0) return;
+    if (keysCount - keysPromised_ <= 0) return;
+    ++keysPromised_;
     ++_chestsOpened;
     SetupChest(chest);
     SetCloseBtnEnabled(false);
@@ -92,6 +93,7 @@ void ChestsScreen::spendKeyOn(RewardedChest& chest) {
 }
 
 void ChestsScreen::claimFor(RewardedChest& chest) {
+    if (keysPromised_ > 0) --keysPromised_;
     if (keysCount <= 0) return;
     chest.OpenLid();
     if (chest.rewardType != RewardInChestType::Skin) MoveCoins(chest.GetCoins(), &chest.transform());
@@ -106,7 +108,13 @@ void ChestsScreen::onEnable() {
         if (RewardedChest* chest = ref.get()) chest->ResetState();
     _skinForChest.reset();
     _chestsOpened = 0;
-    keysCount = SaveData::globalKeysForChestsCount;
+    keysPromised_ = 0;
+    // A save can hold any count (an old or edited file). The player keeps what the save says, but the
+    // screen takes no more keys than it has chests, so its keys always run out and it can close.
+    const int saved = SaveData::globalKeysForChestsCount;
+    keysCount = std::clamp(saved, 0, kChests);
+    if (keysCount != saved)
+        silk::log::warning(gameObject().path(), ": ChestsScreen: ", saved, " keys saved; the screen takes ", keysCount);
     setActive(_keysContainer, true);
     if (keysCount > 0) showKeys();
     SetupSkin();

@@ -101,4 +101,7 @@ private:
     void claimFor(RewardedChest& chest);
 
     std::vector<silk::Connection> chestListeners_;
+    // Keys promised to chests tapped whose lids are not yet open: a key is spent 0.2 s after its tap,
+    // and a second chest tapped meanwhile must not count on the same key.
+    int keysPromised_ = 0;
 };

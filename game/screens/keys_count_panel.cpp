@@ -29,6 +29,11 @@ void KeysCountPanel::light(int slot) {
 
 void KeysCountPanel::onEnable() {
     keysCount = SaveData::globalKeysForChestsCount;
+    if (keysCount < 0) {
+        // No play gives fewer than no keys; counted from below zero, collected keys would not show.
+        silk::log::warning(gameObject().path(), ": KeysCountPanel: ", keysCount, " keys saved; counting from none");
+        keysCount = 0;
+    }
     const int held = std::min(keysCount, static_cast<int>(_keys.size()));
     if (keysCount > held)
         silk::log::warning(gameObject().path(), ": KeysCountPanel: ", keysCount, " keys saved but only ", _keys.size(), " slots");

@@ -3,6 +3,7 @@
 // screen; opened from the lobby, the close button, no no-thanks button and no way on to a win screen.
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -162,6 +163,70 @@ TEST_F(Chests, FromTheLobbyTheCloseButtonIsTheOnlyWayOut) {
     tap(kLobbyChests + "/Close");
     EXPECT_FALSE(shown(kLobbyChests));
     EXPECT_EQ(activeName(world()), "Lobby") << "the tap did not start the level";
+}
+
+// The key of a tap is the tapped chest's until its lid opens: a second chest tapped meanwhile with the
+// last key neither counts nor opens, and cannot give a reward.
+TEST_F(Chests, ASecondChestTappedBeforeTheLastKeyIsSpentStaysShut) {
+    winWithKeys(3);
+    ASSERT_NE(screen, nullptr);
+    for (int n = 1; n <= 2; ++n) {
+        tap(chest(kChests, n) + "/Closed");
+        run(0.25);
+    }
+    ASSERT_EQ(screen->keysCount, 1);
+    run(1.5);  // the first two chests' coins land
+    const int moneyBefore = SaveData::globalMoneyCount;
+    play("tap-ui " + chest(kChests, 3) + "/Closed\ntap-ui " + chest(kChests, 4) + "/Closed");
+    EXPECT_EQ(screen->_chestsOpened, 3) << "the fourth chest is not counted";
+    run(0.25);
+    EXPECT_FALSE(shown(chest(kChests, 3) + "/Closed"));
+    EXPECT_TRUE(shown(chest(kChests, 4) + "/Closed")) << "no key left for it";
+    EXPECT_FALSE(shown(chest(kChests, 4) + "/Reward"));
+    EXPECT_EQ(screen->keysCount, 0);
+    EXPECT_EQ(SaveData::globalKeysForChestsCount, 0);
+    run(1.5);
+    EXPECT_EQ(SaveData::globalMoneyCount, moneyBefore + get<RewardedChest>(chest(kChests, 3))->_coinsCount)
+        << "only the opened chest pays";
+    EXPECT_TRUE(shown(kChests + "/Rewarded")) << "out of keys: the offer of more, as always";
+}
+
+// Whatever count a save holds, the chests screen can be played to its end and left: it takes at most
+// one key a chest, none below zero, and says so; the save keeps the player's count less what was spent.
+TEST_F(Chests, AStoredKeyCountOutsideWhatPlayGivesCannotHoldTheScreenOpen) {
+    struct Case {
+        int saved;
+        int taken;      // what the screen starts with
+        int savedLeft;  // in the save after nine chests
+    };
+    const Case cases[] = {{100, ChestsScreen::kChests, 100 - ChestsScreen::kChests},
+                          {INT_MAX, ChestsScreen::kChests, INT_MAX - ChestsScreen::kChests}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        winWithKeys(c.saved);
+        ASSERT_TRUE(shown(kChests));
+        ASSERT_EQ(screen->keysCount, c.taken);
+        EXPECT_TRUE(log_.contains(silk::log::Level::Warning,
+                                  ": ChestsScreen: " + std::to_string(c.saved) + " keys saved; the screen takes " +
+                                      std::to_string(c.taken)));
+        for (int n = 1; n <= ChestsScreen::kChests; ++n) {
+            tap(chest(kChests, n) + "/Closed");
+            run(0.25);
+        }
+        EXPECT_EQ(screen->keysCount, 0);
+        EXPECT_EQ(SaveData::globalKeysForChestsCount, c.savedLeft);
+        EXPECT_TRUE(runUntil(2.0, [&] { return shown(kWin); })) << "the ninth chest leads on to the win screen";
+        EXPECT_FALSE(shown(kChests));
+    }
+    // Below zero: the lobby's chests screen starts from none and offers keys; the close button works.
+    SaveData::globalKeysForChestsCount = -5;
+    openLobby();
+    tap(kLobbyCollection + "/ChestsButton");
+    ASSERT_TRUE(shown(kLobbyChests));
+    EXPECT_EQ(world().findObjectOfType<ChestsScreen>()->keysCount, 0);
+    EXPECT_TRUE(shown(kLobbyChests + "/Rewarded"));
+    tap(kLobbyChests + "/Close");
+    EXPECT_FALSE(shown(kLobbyChests));
 }
 
 // The screen answers only the chests it lists that name it, each once: a chest set up without its

@@ -114,4 +114,15 @@ TEST_F(Keys, TwoKeysSavedAndOneFoundMakeThree) {
     EXPECT_EQ(panel->keysCount, 3);
 }
 
+// A save below zero (edited or damaged) counts from none, so the next key found lights the first slot.
+TEST_F(Keys, AKeyCountBelowZeroCountsFromNone) {
+    SaveData::globalKeysForChestsCount = -4;
+    open(1);
+    EXPECT_EQ(panel->keysCount, 0);
+    touch("Hand", 0);
+    EXPECT_EQ(panel->keysCount, 1);
+    EXPECT_EQ(slot(0), "sprites/key_used.png");
+    EXPECT_EQ(SaveData::globalKeysForChestsCount, 1);
+}
+
 }  // namespace
