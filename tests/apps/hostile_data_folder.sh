@@ -5,11 +5,8 @@
 # game goes on without the file (or, with the folder held, exits non-zero and touches nothing).
 #   hostile_data_folder.sh SILKSTRIKE SAVETOOL WORK_DIR
 set -uo pipefail
-game=$1
-tool=$2
-work=$3
-rm -rf "$work"
-mkdir -p "$work"
+game=$1 tool=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
 
 fail() {
     echo "FAILED: $case: $*"
