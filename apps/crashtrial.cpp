@@ -3,7 +3,7 @@
 //
 //   crashtrial [--trials N] [--seed S] [--dir DIR] [--max-delay-ms M] [--savetool PATH] [--game PATH]
 //
-// Each trial starts a saver: a child process that boots as the game does (the data folder is opened,
+// Each trial starts a saver: a child process that boots as the game does (the data folder is claimed,
 // which clears a killed run's temporary files, and SaveSystem::Load reads the save) and then saves
 // through SaveSystem::Save over and over, with state that changes at every save (coins, the scene name's
 // length, the arrays), telling the parent before and after each save. After a random delay the parent
@@ -92,6 +92,7 @@ struct Message {
 [[noreturn]] void saver(const std::string& dir, int out) {
     silk::log::setEcho(false);
     silk::setDataFolder(dir);
+    if (silk::claimDataFolder() != silk::FolderClaim::Ours) std::_Exit(4);
     SaveSystem::Load();
     auto tell = [out](Step step, int n) {
         Message m{step, n};

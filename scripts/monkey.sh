@@ -45,7 +45,9 @@ starts=("" Lobby $(printf '%s\n' $levels $others | awk '!seen[$0]++'))
 run() {
     local s="$1" scene="$2" n="$3" data log
     if [[ -z "$scene" ]]; then
-        data="$work/data-first-$(( s % 4 ))"   # four players who keep coming back
+        # Four players who keep coming back, in turn: the runs of one batch that start from the first
+        # scene are next in turn, so they never share a folder (one game at a time per data folder).
+        data="$work/data-first-$(( (s - seed) / starts_count % 4 ))"
         log="$work/run-$s-first.log"
     else
         data="$work/data-$s"
@@ -74,7 +76,8 @@ export -f run
 # Error lines that are the game's designed answer to bad typed input, not faults.
 expected="$work/expected_errors"
 grep -v '^#' "$ROOT/tests/fixtures/monkey/expected_errors.txt" | grep . >"$expected"
-export game work expected
+starts_count=${#starts[@]}
+export game work expected seed starts_count
 
 total=0 failed=0 runs=0 s="$seed"
 start=$(date +%s)

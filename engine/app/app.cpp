@@ -87,6 +87,14 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
 App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
+    // Before anything reads or writes there. Exiting is kinder than playing on without saving: a player
+    // would lose the whole session's progress unawares, and the settings and analytics would still clash.
+    if (claimDataFolder() == FolderClaim::InUse) {
+        log::error("the data folder ", dataFolder(), " is in use by another game; one game at a time per data folder: ",
+                   "quit that one first, or give this one another --data-dir");
+        folderInUse_ = true;
+        return;
+    }
     log::setFile(dataPath("silkstrike.log"));
     // Read while the first scene is built, not in the first frame that has an animator.
     Animators::preloadSharedLibrary();
@@ -182,6 +190,7 @@ void App::openAudio() {
 }
 
 int App::run() {
+    if (folderInUse_) return 1;
     // The renderer comes first: game set-up and the first scene's creation calls may already use it.
     if (!options_.screenshot.empty()) {
         if (!openWindow(true)) {

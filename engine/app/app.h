@@ -56,6 +56,8 @@ struct GameHooks {
 
 class App {
 public:
+    // Claims the data folder first (engine/platform/data_folder.h). When another game holds it, that is
+    // logged and nothing else is made: run() returns 1 at once, and nothing else may be called.
     App(AppOptions options, GameHooks hooks);
     ~App();
 
@@ -105,6 +107,7 @@ private:
     std::vector<std::shared_ptr<void>> services_;
     std::unique_ptr<Window> window_;
     bool sceneLoadFailed_ = false;  // the run ends with an error: the game has nothing to show
+    bool folderInUse_ = false;      // another game holds the data folder: nothing is made, run() returns 1
 };
 
 }  // namespace silk

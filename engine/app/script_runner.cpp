@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -72,14 +71,14 @@ bool ScriptRunner::load(const std::string& text, const std::string& fileName, st
 }
 
 bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open script " + path;
+    // A folder opens as a stream that reads as empty, and a FIFO would wait for a writer: readFile
+    // refuses both, like anything but a regular file.
+    FileRead file = readFile(path, kMaxScriptBytes);
+    if (!file.ok()) {
+        error = "cannot open script " + path + (file.status == ReadStatus::Missing ? "" : " (" + file.error + ")");
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return load(ss.str(), path, error);
+    return load(file.bytes, path, error);
 }
 
 bool ScriptRunner::push(const std::string& line, std::string& error) { return load(line, origin_, error); }

@@ -46,7 +46,9 @@ public:
 
     // Parses a whole script; false with the line's error. Commands are checked by name now and run later.
     bool load(const std::string& text, const std::string& fileName, std::string& error);
+    // The same from a file, which must be a regular one of at most kMaxScriptBytes.
     bool loadFile(const std::string& path, std::string& error);
+    static constexpr std::size_t kMaxScriptBytes = 64u << 20;
     // Appends one command line (the autoplay player feeds its runner this way).
     bool push(const std::string& line, std::string& error);
 

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+
+#include "engine/core/regular_file.h"
 
 namespace silk::log {
 namespace {
 
 struct State {
     std::mutex mutex;
-    std::FILE* file = nullptr;
+    std::unique_ptr<AppendFile> file;
     bool echo = true;
     std::vector<Capture*> captures;
 };
@@ -38,17 +41,22 @@ void write(Level level, std::string_view text) {
         return;
     }
     State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.echo) {
-        std::FILE* out = level == Level::Info ? stdout : stderr;
-        std::fprintf(out, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
-        std::fflush(out);
+    std::string fileFailed;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.echo) {
+            std::FILE* out = level == Level::Info ? stdout : stderr;
+            std::fprintf(out, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+            std::fflush(out);
+        }
+        if (s.file) {
+            fileFailed = s.file->append(std::string(prefix(level)).append(text).append("\n"));
+            if (!fileFailed.empty()) s.file.reset();
+        }
+        for (Capture* c : s.captures) c->entries_.push_back({level, std::string(text)});
     }
-    if (s.file) {
-        std::fprintf(s.file, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
-        std::fflush(s.file);
-    }
-    for (Capture* c : s.captures) c->entries_.push_back({level, std::string(text)});
+    // The file is gone by now, so this line only reaches the console and the captures.
+    if (!fileFailed.empty()) write(Level::Error, "log: " + fileFailed + "; the log goes to the console only");
 }
 
 void write(const std::vector<Entry>& entries) {
@@ -59,11 +67,15 @@ Hold::Hold() : outer_(tHold) { tHold = this; }
 
 Hold::~Hold() { tHold = outer_; }
 
-void setFile(const std::string& path) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+void setFile(const std::string& path, std::uint64_t keepBytes) {
+    std::string why;
+    std::unique_ptr<AppendFile> file = path.empty() ? nullptr : AppendFile::open(path, keepBytes, &why);
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        s.file = std::move(file);
+    }
+    if (!why.empty()) error("log: ", why, "; the log goes to the console only");
 }
 
 void setEcho(bool on) {

@@ -2,6 +2,7 @@
 // The engine log: info to stdout, warnings and errors to stderr, everything to a file when one is set,
 // and to any capture a test has open.
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,8 +19,12 @@ struct Entry {
 
 void write(Level level, std::string_view text);
 
-// Appends every line to this file as well (empty path: no file).
-void setFile(const std::string& path);
+// Appends every line to this file as well (empty path: no file). The file is an AppendFile: opened
+// without blocking, never anything but a regular file, and kept to about keepBytes (the older part
+// in path + ".1"). One that cannot be opened, or written later on, is said on stderr (and to any
+// capture), and the run goes on logging to the console only.
+inline constexpr std::uint64_t kFileKeepBytes = 4u << 20;
+void setFile(const std::string& path, std::uint64_t keepBytes = kFileKeepBytes);
 // Console echo on or off (tests switch it off to keep their output readable).
 void setEcho(bool on);
 

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 namespace silk::analytics {
 
@@ -34,17 +33,30 @@ std::string_view name(Store store) {
     return "unknown";
 }
 
-std::string utcNow() {
+std::string utcTime(std::chrono::sys_time<std::chrono::milliseconds> time) {
     using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t secs = system_clock::to_time_t(now);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    constexpr sys_time<milliseconds> first = sys_days{year{0} / January / 1};
+    constexpr sys_time<milliseconds> last = sys_days{year{9999} / December / 31} + days{1} - milliseconds{1};
+    time = std::clamp(time, first, last);
+    const sys_days day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{time - day};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
     return buf;
+}
+
+std::string utcNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Held to a span that milliseconds count without overflow and utcTime clamps anyway.
+    constexpr std::int64_t kSpan = 400'000'000'000;  // seconds, some 12,700 years either way
+    const std::int64_t seconds = std::clamp<std::int64_t>(now.tv_sec, -kSpan, kSpan);
+    const std::chrono::milliseconds ms{seconds * 1000 + now.tv_nsec / 1'000'000};
+    return utcTime(std::chrono::sys_time<std::chrono::milliseconds>{ms});
 }
 
 namespace {
@@ -68,8 +80,7 @@ void deliverToCaptures(const Record& record) {
 
 struct DesktopAnalytics::Sink {
     std::mutex mutex;
-    std::string path;
-    std::FILE* file = nullptr;
+    std::unique_ptr<AppendFile> file;
     bool toStdout = false;
     std::function<std::string()> clock = utcNow;
     int sessions = 0;
@@ -86,10 +97,9 @@ struct DesktopAnalytics::Sink {
         // Identifiers can carry player-made text (skin names); bad UTF-8 must not stop the line.
         std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (file) {
-            if (std::fprintf(file, "%s\n", text.c_str()) < 0 || std::fflush(file) != 0) {
-                log::error("analytics: cannot write ", path, ": ", std::strerror(errno), "; file left off");
-                std::fclose(file);
-                file = nullptr;
+            if (std::string why = file->append(text + "\n"); !why.empty()) {
+                log::error("analytics: ", why, "; file left off");
+                file.reset();
             }
         }
         if (toStdout) {
@@ -134,19 +144,15 @@ private:
 
 DesktopAnalytics::DesktopAnalytics(const std::string& folder) : sink_(std::make_shared<Sink>()) {
     if (folder.empty()) return;
-    sink_->path = folder + (folder.back() == '/' ? "" : "/") + "analytics.jsonl";
-    sink_->file = std::fopen(sink_->path.c_str(), "a");
-    if (!sink_->file) {
-        log::error("analytics: cannot open ", sink_->path, ": ", std::strerror(errno),
-                   "; events go to the log only");
-        sink_->path.clear();
-    }
+    const std::string path = folder + (folder.back() == '/' ? "" : "/") + "analytics.jsonl";
+    std::string why;
+    sink_->file = AppendFile::open(path, kKeepBytes, &why);
+    if (!sink_->file) log::error("analytics: ", why, "; events go to the log only");
 }
 
 DesktopAnalytics::~DesktopAnalytics() {
     std::lock_guard lock(sink_->mutex);
-    if (sink_->file) std::fclose(sink_->file);
-    sink_->file = nullptr;
+    sink_->file.reset();
 }
 
 void DesktopAnalytics::setStdout(bool on) {
@@ -161,7 +167,7 @@ void DesktopAnalytics::setClock(std::function<std::string()> clock) {
 
 std::string DesktopAnalytics::path() const {
     std::lock_guard lock(sink_->mutex);
-    return sink_->path;
+    return sink_->file ? sink_->file->path() : std::string();
 }
 
 void DesktopAnalytics::send(const Record& record) {

@@ -3,6 +3,8 @@
 // (sessions and named events), and the desktop SDK behind both: every record becomes one JSON line in
 // analytics.jsonl in a folder, is echoed to the log and reaches any open Capture.
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,7 +61,12 @@ struct Record {
 
 class DesktopAnalytics final : public Sdk, public AttributionSdk {
 public:
-    // folder empty: no file, only the log, stdout when asked, and captures.
+    // The file is kept to about this many bytes, the older lines in analytics.jsonl.1 (an AppendFile).
+    static constexpr std::uint64_t kKeepBytes = 4u << 20;
+
+    // folder empty: no file, only the log, stdout when asked, and captures. A file that cannot be
+    // opened (a folder or FIFO in its place, no permission) is an error in the log, and the events go
+    // on to the log only.
     explicit DesktopAnalytics(const std::string& folder = {});
     ~DesktopAnalytics() override;
 
@@ -109,7 +116,12 @@ private:
     std::vector<Record> records_;
 };
 
-// UTC, ISO 8601 with milliseconds: 2024-05-01T09:30:00.250Z.
+// UTC, ISO 8601 with milliseconds: 2024-05-01T09:30:00.250Z. Any reading of the clock makes a valid
+// time: one before 1970 counts back from it, and one outside the years 0000 to 9999, which four digits
+// cannot show, is held to the nearest of them.
+std::string utcTime(std::chrono::sys_time<std::chrono::milliseconds> time);
+// utcTime of the system clock, read in whole seconds first, so a clock past 2262 (the end of a count
+// of nanoseconds) does not wrap around to 1677.
 std::string utcNow();
 
 }  // namespace silk::analytics

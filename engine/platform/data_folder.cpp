@@ -1,14 +1,19 @@
 #include "engine/platform/data_folder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/platform/files.h"
 
 namespace silk {
@@ -17,7 +22,8 @@ namespace {
 struct Override {
     std::mutex mutex;
     std::string path;
-    std::string tidied;  // the folder whose stale temporaries this run has removed
+    int lockFd = -1;     // this process's hold on `locked`
+    std::string locked;
 };
 
 Override& override() {
@@ -62,12 +68,45 @@ std::string dataFolder() {
         std::filesystem::create_directories(path, ec);
         if (ec) log::error("data folder ", path, " cannot be created: ", ec.message());
     }
-    if (o.tidied != path) {
-        // Before this run writes anything there: a run killed mid-write leaves its temporary behind.
-        o.tidied = path;
-        removeStaleTemporaries(path);
-    }
     return path;
+}
+
+FolderClaim claimDataFolder() {
+    const std::string folder = dataFolder();
+    Override& o = override();
+    std::lock_guard lock(o.mutex);
+    if (o.lockFd >= 0 && o.locked == folder) return FolderClaim::Ours;
+    if (o.lockFd >= 0) ::close(o.lockFd), o.lockFd = -1, o.locked.clear();
+    const std::string path = folder + "/" + kLockFile;
+    auto unlocked = [&](const std::string& why) {
+        log::error("cannot lock the data folder ", folder, " (", why, "); another game on it would go unnoticed, ",
+                   "and what a killed run left there stays");
+        return FolderClaim::Unlocked;
+    };
+    OpenedFile file = openRegularFile(path, O_RDONLY | O_CREAT);
+    if (file.fd < 0) return unlocked("cannot open " + path + ": " + file.reason);
+    int result = 0;
+    while ((result = ::flock(file.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        const int error = errno;
+        ::close(file.fd);
+        if (error == EWOULDBLOCK) return FolderClaim::InUse;
+        return unlocked(path + ": " + std::strerror(error));
+    }
+    o.lockFd = file.fd;
+    o.locked = folder;
+    // Before this run writes anything there: a run killed mid-write leaves its temporary behind.
+    removeStaleTemporaries(folder);
+    return FolderClaim::Ours;
+}
+
+void releaseDataFolder() {
+    Override& o = override();
+    std::lock_guard lock(o.mutex);
+    if (o.lockFd >= 0) ::close(o.lockFd);
+    o.lockFd = -1;
+    o.locked.clear();
 }
 
 std::string dataPath(std::string_view name) {

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 namespace silk {
 namespace {
@@ -90,22 +91,6 @@ FileResult failure(std::string error) {
     return FileResult{std::move(error)};
 }
 
-// Retries on interruption; a descriptor that reads or writes short is simply continued.
-bool writeAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool syncFolder(const std::string& folder, std::string* why) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -122,35 +107,28 @@ bool syncFolder(const std::string& folder, std::string* why) {
 
 FileRead readFile(const std::string& path, std::size_t maxBytes) {
     FileRead result;
-    // Non-blocking, so that opening a FIFO returns at once; fstat below then refuses it unread.
-    int fd = injectedRead(ReadStep::Open, path) ? (errno = EACCES, -1)
-                                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        int error = errno;
-        if (error == ENOENT || error == ENOTDIR) {  // ENOTDIR: a folder on the way is a file
+    OpenedFile opened;
+    if (injectedRead(ReadStep::Open, path)) opened.error = EACCES, opened.reason = describeErrno(EACCES);
+    else opened = openRegularFile(path, O_RDONLY);
+    if (opened.fd < 0 && opened.error != 0) {
+        if (opened.error == ENOENT || opened.error == ENOTDIR) {  // ENOTDIR: a folder on the way is a file
             result.status = ReadStatus::Missing;
             result.error = path + " does not exist";
             return result;
         }
-        result.error = "cannot open " + path + ": " + describeErrno(error);
+        result.error = "cannot open " + path + ": " + opened.reason;
         log::error(result.error);
         return result;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        int error = errno;
-        bool statted = info.st_mode != 0;
-        result.error = "cannot read " + path + ": " +
-                       (!statted                  ? describeErrno(error)
-                        : S_ISDIR(info.st_mode) ? std::string("it is a folder")
-                                                : std::string("it is not a regular file"));
-        ::close(fd);
+    if (opened.fd < 0) {
+        result.error = "cannot read " + path + ": " + opened.reason;
         log::error(result.error);
         return result;
     }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    const int fd = opened.fd;
+    if (opened.size > maxBytes) {
         result.status = ReadStatus::TooLarge;
-        result.error = path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+        result.error = path + " is " + std::to_string(opened.size) + " bytes, more than the " +
                        std::to_string(maxBytes) + " allowed";
         ::close(fd);
         log::error(result.error);
@@ -158,7 +136,7 @@ FileRead readFile(const std::string& path, std::size_t maxBytes) {
     }
     // The size can change under us; read up to one byte past the cap to notice a file that grew.
     const std::size_t overCap = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::string bytes(static_cast<std::size_t>(opened.size), '\0');
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -27,7 +27,8 @@ struct FileResult {
 // Reads the whole file, refusing (TooLarge) one longer than maxBytes before allocating for it: files
 // from the data folder are untrusted and must not decide how much memory is taken. Anything but a
 // regular file (a folder, a FIFO, a device) is Failed without being read, and never blocks: a FIFO
-// with no writer would otherwise hang the caller for good.
+// with no writer would otherwise hang the caller for good (the open is openRegularFile's, the one every
+// file of the data folder goes through).
 FileRead readFile(const std::string& path, std::size_t maxBytes);
 
 // Replaces the file at path with bytes so that a crash or power loss leaves either the old or the new

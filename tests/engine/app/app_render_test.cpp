@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -37,9 +39,11 @@ protected:
     void SetUp() override {
         log::setEcho(false);
         savedAssets_ = assets::directory();
-        // One folder per test: CTest runs the tests of this file side by side.
+        // One folder per test and process: CTest runs the tests of this file side by side, and another
+        // build's suite may run at the same time (an app holds its data folder: one at a time).
         root_ = fs::path(::testing::TempDir()) /
-                (std::string("app_render_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                (std::string("app_render_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "assets" / "scenes");
         fs::create_directories(root_ / "assets" / "materials");
@@ -54,7 +58,10 @@ protected:
                 {"type": "Rise"}]}
         ]})");
     }
-    void TearDown() override { assets::setDirectory(savedAssets_); }
+    void TearDown() override {
+        assets::setDirectory(savedAssets_);
+        fs::remove_all(root_);
+    }
 
     void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
     AppOptions options() {

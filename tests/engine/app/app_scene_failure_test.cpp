@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -51,11 +53,13 @@ TEST(AppSceneFailure, ASceneThatCannotLoadEndsTheRunWithAnError) {
         {"StartMissing", 1, "cannot load scene \"Nowhere\""},
         {"StartGood", 0, ""},
     };
+    // Its own folder: an app holds its data folder, one at a time, and another build's suite may run now.
+    const fs::path data = fs::path(::testing::TempDir()) / ("app_scene_failure_test_" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstScene);
         AppOptions o;
         o.assetsDir = std::string(SILK_FIXTURE_DIR) + "/broken_scene_switch";
-        o.dataDir = (fs::path(::testing::TempDir()) / "app_scene_failure_test").string();
+        o.dataDir = data.string();
         o.headless = true;
         o.scene = c.firstScene;
         log::Capture log;
@@ -73,6 +77,7 @@ TEST(AppSceneFailure, ASceneThatCannotLoadEndsTheRunWithAnError) {
         }
     }
     assets::setDirectory(savedAssets);
+    fs::remove_all(data);
     log::setEcho(true);
 }
 

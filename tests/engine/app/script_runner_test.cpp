@@ -1,10 +1,15 @@
 // The script runner: its fingers go through the sequencer tests use, frame for frame; a line after input
 // runs once that input has reached the game; two runners wait on timelines of their own; numbers no
-// command can use fail the script on their line.
+// command can use fail the script on their line; a script file that is no regular file is refused.
 #include "engine/app/script_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -165,6 +170,38 @@ TEST(ScriptRunner, NumbersNoCommandCanUseFailTheScriptOnTheirLine) {
         EXPECT_EQ(Input::of(rig.world).touchCount(), 0);
         EXPECT_FALSE(Input::of(rig.world).hasJoystickOverride());
     }
+}
+
+TEST(ScriptRunner, AScriptFileMustBeARegularFile) {
+    char pattern[] = "/tmp/silk-script-file-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "ok.txt") << "frames 1\n";
+    struct Case {
+        const char* name;
+        const char* error;  // "" when it loads
+    };
+    const Case cases[] = {
+        {"ok.txt", ""},
+        {"missing.txt", "cannot open script DIR/missing.txt"},
+        // Read as a stream, a folder would be an empty script that passes.
+        {"folder", "cannot open script DIR/folder (cannot read DIR/folder: it is a folder)"},
+        // And a FIFO would wait for a writer for good; the watchdog fails the test instead.
+        {"fifo", "cannot open script DIR/fifo (cannot read DIR/fifo: it is not a regular file)"},
+    };
+    alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        ScriptRunner runner(rig.world);
+        std::string error, want = c.error;
+        for (std::size_t at; (at = want.find("DIR")) != std::string::npos;) want.replace(at, 3, dir.string());
+        EXPECT_EQ(runner.loadFile((dir / c.name).string(), error), want.empty());
+        EXPECT_EQ(error, want);
+    }
+    alarm(0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +54,9 @@ TEST_F(SystemsTest, TheListGivesEveryPhaseItsOrder) {
 }
 
 TEST_F(SystemsTest, TheAppsWorldIsMadeFromTheList) {
-    const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "systems_test_app";
+    // Its own folder: an app holds its data folder, one at a time, and another build's suite may run now.
+    const std::filesystem::path data =
+        std::filesystem::path(::testing::TempDir()) / ("systems_test_app_" + std::to_string(::getpid()));
     AppOptions options;
     options.dataDir = data.string();
     {

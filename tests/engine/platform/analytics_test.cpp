@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +108,83 @@ TEST_F(AnalyticsTest, UnwritableFolderIsReportedAndEventsStillReachLogAndCapture
     sdk.event("rewardAd");
     EXPECT_EQ(capture.events(), std::vector<std::string>{"rewardAd"});
     EXPECT_TRUE(log_.contains("\"identifier\":\"rewardAd\""));
+}
+
+TEST_F(AnalyticsTest, AFolderOrFifoInTheFilesPlaceIsReportedAndNeverBlocks) {
+    // A FIFO blocks an ordinary open until a reader comes, for good in a test; the watchdog fails the
+    // test instead.
+    alarm(20);
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        const fs::path folder = dir_ / kind;
+        fs::create_directory(folder);
+        if (std::string(kind) == "fifo") ASSERT_EQ(mkfifo((folder / "analytics.jsonl").c_str(), 0600), 0);
+        else fs::create_directory(folder / "analytics.jsonl");
+        Capture capture;
+        log_.clear();
+        DesktopAnalytics sdk(folder.string());
+        EXPECT_TRUE(log_.contains(log::Level::Error, "analytics: cannot open " + (folder / "analytics.jsonl").string() +
+                                                         ": it is " + (std::string(kind) == "fifo" ? "not a regular file" : "a folder") +
+                                                         "; events go to the log only"));
+        EXPECT_EQ(sdk.path(), "");
+        sdk.event("rewardAd");
+        EXPECT_EQ(capture.events(), std::vector<std::string>{"rewardAd"});
+    }
+    alarm(0);
+}
+
+TEST_F(AnalyticsTest, TheFileKeepsTheLastFewMegabytes) {
+    // A file grown by runs from before the bound: it goes aside whole, and the new lines start afresh.
+    const std::string old(DesktopAnalytics::kKeepBytes, 'x');
+    std::ofstream(dir_ / "analytics.jsonl") << old;
+    { DesktopAnalytics(dir_.string()).event("after"); }
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]["identifier"], "after");
+    EXPECT_EQ(fs::file_size(dir_ / "analytics.jsonl.1"), old.size());
+
+    // Within the bound, later runs append as before.
+    { DesktopAnalytics(dir_.string()).event("again"); }
+    EXPECT_EQ(lines().size(), 2u);
+}
+
+TEST_F(AnalyticsTest, EveryClockReadingIsAValidTime) {
+    using namespace std::chrono;
+    using Ms = sys_time<milliseconds>;
+    const struct {
+        Ms time;
+        const char* text;
+    } cases[] = {
+        {Ms{milliseconds{0}}, "1970-01-01T00:00:00.000Z"},
+        {Ms{milliseconds{-1}}, "1969-12-31T23:59:59.999Z"},
+        {Ms{milliseconds{-1500}}, "1969-12-31T23:59:58.500Z"},
+        {sys_days{year{1900} / March / 1} + hours{12} + milliseconds{7}, "1900-03-01T12:00:00.007Z"},
+        {sys_days{year{2024} / February / 29} + hours{9} + minutes{30} + milliseconds{250}, "2024-02-29T09:30:00.250Z"},
+        // The last of a count of nanoseconds, and past it.
+        {floor<milliseconds>(system_clock::time_point::max()), "2262-04-11T23:47:16.854Z"},
+        {sys_days{year{2263} / January / 1} + milliseconds{1}, "2263-01-01T00:00:00.001Z"},
+        {sys_days{year{9999} / December / 31} + hours{23} + minutes{59} + seconds{59} + milliseconds{999},
+         "9999-12-31T23:59:59.999Z"},
+        // Beyond four digits of year either way: held to the ends.
+        {sys_days{year{10000} / January / 1}, "9999-12-31T23:59:59.999Z"},
+        {Ms::max(), "9999-12-31T23:59:59.999Z"},
+        {sys_days{year{0} / January / 1}, "0000-01-01T00:00:00.000Z"},
+        {sys_days{year{-1} / December / 31}, "0000-01-01T00:00:00.000Z"},
+        {Ms::min(), "0000-01-01T00:00:00.000Z"},
+        {floor<milliseconds>(system_clock::time_point::min()), "1677-09-21T00:12:43.145Z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utcTime(c.time), c.text) << c.time.time_since_epoch().count() << " ms";
+
+    // Now, from the clock itself: the day is the system's.
+    auto today = [] {
+        const year_month_day d{floor<days>(system_clock::now())};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                      static_cast<unsigned>(d.day()));
+        return std::string(text);
+    };
+    const std::string before = today(), now = utcNow(), after = today();
+    EXPECT_TRUE(now.substr(0, 10) == before || now.substr(0, 10) == after) << now;
+    EXPECT_EQ(now.size(), 24u);
 }
 
 TEST_F(AnalyticsTest, BrokenUtf8InAnIdentifierIsReplacedNotThrown) {

@@ -54,6 +54,16 @@ std::string desk() {
            debugtest::debugScreenFromTemplate() + "]}, " + debugtest::kDebugButtonFromTemplate + "]}";
 }
 
+// The characterLimit of the shipped debug screen's level field.
+constexpr std::size_t kDebugFieldCharacters = 4;
+const char* const kOpenDebugScreen = "tap-ui DebugMenuButton/Tap\ntap-ui DebugMenuButton/Tap";
+
+std::size_t characters(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 class LevelFields : public DebugTest {
 protected:
     void SetUp() override {
@@ -100,12 +110,12 @@ TEST_F(LevelFields, TheCheatPanelRefusesWhatIsNoLevelIndexAndStoresNothing) {
 
 TEST_F(LevelFields, TheDebugScreenRefusesWhatIsNoLevelIndex) {
     const std::string screen = "Canvas/DebugScreen";
-    const std::string open = "tap-ui DebugMenuButton/Tap\ntap-ui DebugMenuButton/Tap";
-    ASSERT_TRUE(play(open));
+    ASSERT_TRUE(play(kOpenDebugScreen));
     DebugScreen& debug = *world.findObjectOfType<DebugScreen>(true);
     std::vector<BadText> cases = badTexts();
     cases.push_back({"nothing", "", "不是整数"});
     for (const BadText& c : cases) {
+        if (characters(c.text) > kDebugFieldCharacters) continue;  // the field takes only the first: below
         log_.clear();
         EXPECT_EQ(enter(screen + "/Level", c.text, screen + "/Load"), "Desk") << c.what;
         expectRefused(c, debug._messageText->text());
@@ -115,7 +125,37 @@ TEST_F(LevelFields, TheDebugScreenRefusesWhatIsNoLevelIndex) {
         EXPECT_EQ(enter(screen + "/Level", c.text, screen + "/Load"), c.scene) << "\"" << c.text << "\"";
         ASSERT_TRUE(world.loadScene("Desk"));
         frames(world, 2);
-        ASSERT_TRUE(play(open));
+        ASSERT_TRUE(play(kOpenDebugScreen));
+    }
+}
+
+TEST_F(LevelFields, TheDebugScreensFieldTakesFourCharacters) {
+    const std::string screen = "Canvas/DebugScreen";
+    ASSERT_TRUE(play(kOpenDebugScreen));
+    DebugScreen& debug = *world.findObjectOfType<DebugScreen>(true);
+    // Whatever is typed past the fourth character is dropped, as by a phone's own field, and the panel
+    // answers for what the field holds.
+    struct Long {
+        const char* what;
+        std::string typed;
+        const char* held;
+        const char* panelSays;  // nullptr: the index held loads
+        const char* scene;
+    };
+    const Long cases[] = {
+        {"a pasted page", std::string(5000, '1'), "1111", "没有序号为 1111 的关卡", "Desk"},
+        {"one past int", "2147483648", "2147", "没有序号为 2147 的关卡", "Desk"},
+        {"negative beyond int", "-99999999999", "-999", "负数", "Desk"},
+        {"Chinese numerals", "一二三四五六", "一二三四", "不是整数", "Desk"},
+        {"a zero-padded index", std::string(32, '0') + "2", "0000", nullptr, "FixA"},  // last: the desk goes
+    };
+    for (const Long& c : cases) {
+        log_.clear();
+        EXPECT_EQ(enter(screen + "/Level", c.typed, screen + "/Load"), c.scene) << c.what;
+        if (!c.panelSays) continue;  // it loaded: the screen went with its scene
+        EXPECT_EQ(debug._levelInput->text(), c.held) << c.what;
+        EXPECT_NE(debug._messageText->text().find(c.panelSays), std::string::npos) << c.what << ": " << debug._messageText->text();
+        EXPECT_TRUE(log_.contains(silk::log::Level::Error, "; nothing is loaded")) << c.what;
     }
 }
 
