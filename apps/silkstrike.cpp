@@ -2,6 +2,10 @@
 #include <cstdio>
 
 #include "engine/app/app.h"
+#ifdef __ANDROID__
+// SDL's activity runs the game through SDL_main, which this header makes of main.
+#include <SDL2/SDL_main.h>
+#endif
 #include "game/core/autoplay.h"
 #include "game/core/boot_state.h"
 

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/anim/animators.h"
+#include "engine/app/android_start.h"
 #include "engine/app/render_commands.h"
 #include "engine/app/sound_switch.h"
 #include "engine/app/systems.h"
@@ -85,6 +86,10 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
 }
 
 App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {
+#ifdef __ANDROID__
+    // Options may still name other folders (SDL passes the activity's arguments on).
+    android_start::prepareStorage();
+#endif
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
     // Before anything reads or writes there. Exiting is kinder than playing on without saving: a player
@@ -169,6 +174,9 @@ bool App::openWindow(bool offscreen) {
     }
     std::unique_ptr<GlRenderer> gl = GlRenderer::create();
     if (!gl) return false;
+#ifdef __ANDROID__
+    gl->settings().fontPath = android_start::fontPath();
+#endif
     gl->setTargetSize(window->width(), window->height());
     Input::of(*world_).setScreenSize(window->width(), window->height());
     RenderSystem::install(*world_, std::move(gl));

@@ -59,13 +59,26 @@ bool deliverAndroidMessage(World& world, const AndroidMessage& m) {
 
 std::unique_ptr<AndroidBridge> platformAndroid() {
 #ifdef __ANDROID__
-    // SDL keeps the activity and attaches the main thread to the VM; the activity reference it
-    // returns is a local one of this thread.
+    // SDL keeps the activity and attaches the main thread to the VM; the references it and JNI hand
+    // out here are local ones of this thread. The game talks to the activity's Java half of the
+    // bridge (com.silkstrike.bridge.GameSide, android/), which the activity's gameSide() returns.
     auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
     auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
-    std::unique_ptr<JniBridge> bridge = env && activity ? JniBridge::attach(env, activity) : nullptr;
+    jobject side = nullptr;
+    if (env && activity) {
+        jclass cls = env->GetObjectClass(activity);
+        jmethodID get = env->GetMethodID(cls, "gameSide", "()Lcom/silkstrike/bridge/GameSide;");
+        if (get) side = env->CallObjectMethod(activity, get);
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            side = nullptr;
+        }
+        env->DeleteLocalRef(cls);
+    }
+    std::unique_ptr<JniBridge> bridge = side ? JniBridge::attach(env, side) : nullptr;
+    if (side) env->DeleteLocalRef(side);
     if (env && activity) env->DeleteLocalRef(activity);
-    if (!bridge) log::error("android: the activity cannot be reached over JNI; the desktop stand-in answers");
+    if (!bridge) log::error("android: the activity's gameSide() cannot be reached over JNI; the desktop stand-in answers");
     return bridge;
 #else
     return nullptr;

@@ -18,8 +18,8 @@ namespace silk {
 // (taking a string or nothing) gets the call. False when nobody took it.
 bool deliverAndroidMessage(World& world, const AndroidMessage& message);
 
-// The Android side this platform offers: on a phone the activity SDL runs in, reached over JNI; on a
-// computer none (null), so the desktop stand-in answers. A phone whose activity cannot be reached
+// The Android side this platform offers: on a phone the Java half of the bridge that the activity SDL
+// runs in holds, reached over JNI; on a computer none (null), so the desktop stand-in answers. A phone whose activity cannot be reached
 // also gives null, with the reason in the log, and then plays against the stand-in.
 std::unique_ptr<AndroidBridge> platformAndroid();
 

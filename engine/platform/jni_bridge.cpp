@@ -201,9 +201,19 @@ bool JniBridge::registerMessages() {
          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&sendMessage)},
     };
-    if (e->RegisterNatives(class_, natives, 1) != JNI_OK) {
-        log::error("jni: the Java class declares no static native sendMessage(String, String, String): ",
-                   takeException(e));
+    // The entry is bound on the class that declares it, which may be a superclass of the object's
+    // (a test's subclass of the Java half the app ships).
+    bool bound = false;
+    std::string why;
+    for (auto cls = static_cast<jclass>(e->NewLocalRef(class_)); cls;) {
+        bound = e->RegisterNatives(cls, natives, 1) == JNI_OK;
+        if (!bound) why = takeException(e);
+        jclass super = bound ? nullptr : e->GetSuperclass(cls);
+        e->DeleteLocalRef(cls);
+        cls = super;
+    }
+    if (!bound) {
+        log::error("jni: the Java class declares no static native sendMessage(String, String, String): ", why);
         return false;
     }
     std::lock_guard lock(receiverMutex);

@@ -1,6 +1,7 @@
 #pragma once
-// The Android bridge over JNI. Calls go to a Java object (the main activity) by method name, with a
-// signature made from the arguments: int → I, string → Ljava/lang/String;, returning V or Z. Messages
+// The Android bridge over JNI. Calls go to a Java object (the app's Java half of the bridge,
+// com.silkstrike.bridge.GameSide in android/) by method name, with a signature made from the
+// arguments: int → I, string → Ljava/lang/String;, returning V or Z. Messages
 // come back through a static native method that the Java class declares:
 //
 //     static native void sendMessage(String object, String operation, String argument);
@@ -29,14 +30,14 @@ public:
     // null (with an error in the log) when the class or the constructor is missing or it throws.
     static std::unique_ptr<JniBridge> create(JavaVM* vm, std::string_view className);
 
-    // Binds the native sendMessage of the object's class and makes this bridge the one whose queue
+    // Binds the native sendMessage of the object's class (or the superclass declaring it) and makes this bridge the one whose queue
     // it fills (one per process; the last to register). False (logged) when the class declares no
     // such native method.
     bool registerMessages();
 
     jobject object() const { return object_; }
 
-    // A bridge to an object that already exists (on a phone, the activity SDL hands over), taking
+    // A bridge to an object that already exists (on a phone, the one the activity holds), taking
     // its messages; null (logged) when its class cannot take them, since then no answer would ever
     // arrive. `env` belongs to the calling thread.
     static std::unique_ptr<JniBridge> attach(JNIEnv* env, jobject object);

@@ -13,10 +13,10 @@ void noException(JNIEnv* e, const char* what) {
     if (!e->ExceptionCheck()) return;
     e->ExceptionDescribe();
     e->ExceptionClear();
-    ADD_FAILURE() << "StandInActivity." << what << " threw";
+    ADD_FAILURE() << "TestSide." << what << " threw";
 }
 
-// Runs `call` with the stand-in's class and the static method `name` of that signature.
+// Runs `call` with the test side's class and the static method `name` of that signature.
 template <class Call> auto onStatic(const char* name, const char* signature, Call call) {
     JNIEnv* e = env();
     jclass cls = e->FindClass(kActivity);

@@ -1,6 +1,7 @@
 #pragma once
-// One JVM embedded for the whole test program (a process can hold only one), with the stand-in
-// activity on its class path and JNI checking switched on, and the stand-in's static test handles.
+// One JVM embedded for the whole test program (a process can hold only one), with the Java half of
+// the bridge and its test side (tests/fixtures/jni) on its class path and JNI checking switched on,
+// and the test side's static handles.
 // Every helper fails the running test when Java throws.
 
 #include <jni.h>
@@ -9,17 +10,17 @@
 
 namespace silk::jvmtest {
 
-inline constexpr const char* kActivity = "silk/fixture/StandInActivity";
+inline constexpr const char* kActivity = "silk/fixture/TestSide";
 
 // Null when the JVM did not start.
 JavaVM* jvm();
 // The calling thread's environment (the main thread is attached from the start).
 JNIEnv* env();
 
-// The calls the stand-in has recorded since the last take, as "Name;Name:arg;...".
+// The calls the test side has recorded since the last take, as "Name;Name:arg;...".
 std::string takeCalls();
 int instances();
-// Waits for the threads the stand-in answers from.
+// Waits for the threads the stand-in SDKs answer from.
 void joinWorkers();
 // Its answers back to the defaults, its record emptied.
 void reset();

@@ -1,4 +1,4 @@
-// The JNI bridge against a real JVM, with the stand-in activity answering.
+// The JNI bridge against a real JVM and the Java half the APK ships, its stand-in SDKs answering.
 
 #include "engine/platform/jni_bridge.h"
 
@@ -158,7 +158,7 @@ TEST_F(JniBridgeTest, MessageAfterTheBridgeIsGoneIsDroppedWithAWarning) {
 }
 
 TEST_F(JniBridgeTest, ClassWithoutTheNativeEntryCannotTakeMessages) {
-    auto plain = JniBridge::create(jvm(), "silk/fixture/StandInActivity$Plain");
+    auto plain = JniBridge::create(jvm(), "silk/fixture/TestSide$Plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->registerMessages());
     EXPECT_TRUE(log_.contains(log::Level::Error, "sendMessage"));
@@ -185,7 +185,7 @@ TEST_F(JniBridgeTest, AttachesToAnObjectThatExistsAndTakesItsMessages) {
     attached->deliver([&](const AndroidMessage& m) { got.push_back(m); });
     EXPECT_EQ(got, (std::vector<AndroidMessage>{{"Probe", "Say", "here"}}));
 
-    jobject plain = make("silk/fixture/StandInActivity$Plain");
+    jobject plain = make("silk/fixture/TestSide$Plain");
     EXPECT_EQ(JniBridge::attach(env_, plain), nullptr);
     EXPECT_TRUE(log_.contains(log::Level::Error, "sendMessage"));
     env_->DeleteLocalRef(plain);
