@@ -202,15 +202,23 @@ bool JniBridge::registerMessages() {
          reinterpret_cast<void*>(&sendMessage)},
     };
     // The entry is bound on the class that declares it, which may be a superclass of the object's
-    // (a test's subclass of the Java half the app ships).
+    // (a test's subclass of the Java half the app ships); java.lang.Object, the one class without a
+    // superclass, declares none.
     bool bound = false;
     std::string why;
-    for (auto cls = static_cast<jclass>(e->NewLocalRef(class_)); cls;) {
-        bound = e->RegisterNatives(cls, natives, 1) == JNI_OK;
-        if (!bound) why = takeException(e);
-        jclass super = bound ? nullptr : e->GetSuperclass(cls);
+    auto cls = static_cast<jclass>(e->NewLocalRef(class_));
+    while (cls) {
+        jclass super = e->GetSuperclass(cls);
+        if (super) {
+            bound = e->RegisterNatives(cls, natives, 1) == JNI_OK;
+            if (!bound) why = takeException(e);
+        }
         e->DeleteLocalRef(cls);
         cls = super;
+        if (bound && cls) {
+            e->DeleteLocalRef(cls);
+            cls = nullptr;
+        }
     }
     if (!bound) {
         log::error("jni: the Java class declares no static native sendMessage(String, String, String): ", why);
