@@ -1,6 +1,6 @@
 // The whole road between the ad manager and Java, as on a phone: the app's platform services with the
-// JNI bridge to the stand-in activity in an embedded JVM. Java answers from threads of its own through
-// the native entry; the answers wait in the queue and reach the manager on the main thread at the
+// JNI bridge to the Java half the APK ships (through its test side) in an embedded JVM. Java answers
+// from threads of its own through the native entry; the answers wait in the queue and reach the manager on the main thread at the
 // start of the next frame, before any frame call.
 #include <gtest/gtest.h>
 
