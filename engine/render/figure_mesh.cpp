@@ -5,7 +5,6 @@
 
 #include "engine/anim/rig.h"
 #include "engine/data/assets.h"
-#include "engine/render/components/mesh_shape.h"
 
 namespace silk {
 
@@ -342,14 +341,23 @@ void faceOutwards(MeshData& m, size_t firstIndex) {
     }
 }
 
-MeshShape shapeOf(PartKind kind) {
-    switch (kind) {
-        case PartKind::Box: return MeshShape::Box;
-        case PartKind::Sphere: return MeshShape::Sphere;
-        case PartKind::Capsule: return MeshShape::Capsule;
-        case PartKind::Cylinder: return MeshShape::Cylinder;
+// A rig part as a figure wears it: rounder shapes with fewer rows than a prop's, since a figure carries
+// many of them in one mesh.
+MeshData partShape(const RigPart& p) {
+    MeshData unit, out;
+    switch (p.kind) {
+        case PartKind::Box: return shapes::box(p.size);
+        case PartKind::Sphere: unit = shapes::sphere(0.5f, 10, 7); break;
+        case PartKind::Cylinder: unit = shapes::cylinder(0.5f, 1.0f, 10); break;
+        case PartKind::Capsule: {
+            float width = std::max(std::max(p.size.x, p.size.z), 1e-4f);
+            float height = std::max(1.0f, p.size.y / width);
+            out.append(shapes::capsule(0.5f, height, 10, 3), Matrix4::scale({p.size.x, p.size.y / height, p.size.z}));
+            return out;
+        }
     }
-    return MeshShape::Box;
+    out.append(unit, Matrix4::scale(p.size));
+    return out;
 }
 
 Matrix4 boneMatrix(const BoneLocal& b) { return Matrix4::trs(b.position, b.rotation); }
@@ -400,7 +408,7 @@ std::shared_ptr<FigureMesh> FigureMesh::build(const Rig& rig, const Body* body) 
         int group = -1;
         if (!p.group.empty()) group = static_cast<int>(std::find(groups.begin(), groups.end(), p.group) - groups.begin());
         Chunk& c = chunkFor(std::max(rig.slotIndex(p.slot), 0), group);
-        MeshData shape = buildShape(shapeOf(p.kind), p.size);
+        MeshData shape = partShape(p);
         if (body)
             for (Vertex& v : shape.vertices) v.uv = plain;
         c.mesh.append(shape, boneMatrix(bind[p.bone]) * Matrix4::trs(p.offset, p.rotation));
