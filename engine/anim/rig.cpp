@@ -93,11 +93,12 @@ Vector4 parseColor(const animfile::Json& v, const std::string& where, animfile::
 
 std::shared_ptr<const Rig> Rig::fromJson(const animfile::Json& j, std::string name, animfile::Checker& check) {
     if (!check.isObject(j, "")) return nullptr;
-    check.onlyKeys(j, {"skeleton", "motionScale", "bones", "slots", "parts"}, "");
+    check.onlyKeys(j, {"skeleton", "motionScale", "body", "bones", "slots", "parts"}, "");
     auto rig = std::make_shared<Rig>();
     rig->name = std::move(name);
     rig->skeleton = check.string(j, "skeleton", "");
     rig->motionScale = check.number(j, "motionScale", "", 1.0f);
+    rig->body = check.string(j, "body", "", std::string());
     if (!(rig->motionScale > 0)) check.error("'motionScale'", "must be above 0");
 
     if (!check.has(j, "bones") || !j["bones"].is_array() || j["bones"].empty()) {

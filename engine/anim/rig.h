@@ -1,6 +1,7 @@
 #pragma once
-// A rig: a bone hierarchy with its bind pose, and the simple primitives ("parts") hung on the bones so a
-// low-poly figure can be drawn without skinning. Rigs that share a skeleton name have the same bone names,
+// A rig: a bone hierarchy with its bind pose, the simple primitives ("parts") hung on the bones, and the
+// name of the body file its skin is lofted from (engine/render/figure_mesh.h). A rig with a body is drawn
+// as one skinned mesh, its parts fixed to their bones inside it; one without is drawn as its parts. Rigs that share a skeleton name have the same bone names,
 // so the same clips play on all of them whatever their proportions.
 
 #include <memory>
@@ -47,6 +48,7 @@ public:
     std::vector<Bone> bones;
     std::vector<RigPart> parts;
     std::vector<MaterialSlot> slots;
+    std::string body;  // file name under assets/bodies, without ".json"; empty: parts only
     // Clips are keyed for a figure with its hips 0.95 above the ground; their position keys (and root
     // motion) are scaled by this so a crouch or a fall fits a smaller or bigger figure.
     float motionScale = 1;

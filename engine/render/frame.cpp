@@ -5,6 +5,8 @@ namespace silk {
 void Frame::clear() {
     spotLightCount = 0;
     meshDraws.clear();
+    skinnedDraws.clear();
+    bones.clear();
     linePoints.clear();
     lines.clear();
     sprites.clear();

@@ -69,6 +69,18 @@ struct MeshDraw {
     bool castShadows = true;
 };
 
+// A run of a skinned mesh's triangles, posed by bone matrices (rig object's bind space to world) that the
+// figure put in Frame::bones; its world sphere comes from the figure, which knows its bones' reach.
+struct SkinnedDraw {
+    MeshHandle mesh;
+    MaterialHandle material;
+    uint32_t firstIndex = 0, indexCount = 0;
+    uint32_t firstBone = 0, boneCount = 0;
+    Vector3 center;
+    float radius = 0;
+    bool castShadows = true;
+};
+
 struct LinePoint {
     Vector3 position;
     float width = 0.1f;
@@ -154,6 +166,8 @@ public:
     int spotLightCount = 0;
 
     std::vector<MeshDraw> meshDraws;
+    std::vector<SkinnedDraw> skinnedDraws;
+    std::vector<Matrix4> bones;
     std::vector<LinePoint> linePoints;
     std::vector<LineStrip> lines;
     std::vector<SpriteDraw> sprites;
@@ -169,6 +183,12 @@ public:
 
     void draw(const Matrix4& world, MeshHandle mesh, MaterialHandle material, bool castShadows = true) {
         meshDraws.push_back({world, mesh, material, castShadows});
+    }
+    // Room for a figure's `count` bone matrices; its draws name the returned first index.
+    uint32_t addBones(uint32_t count) {
+        auto first = static_cast<uint32_t>(bones.size());
+        bones.resize(bones.size() + count);
+        return first;
     }
     // False (and nothing added) when kMaxSpotLights are already lit.
     bool addSpotLight(const SpotLight& light);

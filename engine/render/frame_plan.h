@@ -17,7 +17,8 @@ struct RenderStats {
     int drawCalls = 0;        // calls the GL backend makes for the frame
     int materialBatches = 0;  // runs of one material among the mesh groups
     int meshGroups = 0;       // instanced calls for meshes
-    int meshDraws = 0;        // mesh draws that survived culling
+    int meshDraws = 0;        // mesh draws that survived culling (skinned ones too)
+    int skinnedDraws = 0;     // of those, skinned runs (one call each)
     int culled = 0;
     int shadowCasters = 0;
     int triangles = 0;        // of meshes, camera pass only
@@ -91,6 +92,8 @@ public:
 
     std::vector<Matrix4> instances;
     std::vector<MeshGroup> opaque, transparent, shadow;
+    // Skinned draws (indices into Frame::skinnedDraws) that survived culling, and those casting a shadow.
+    std::vector<uint32_t> skinnedOpaque, skinnedTransparent, skinnedShadow;
     std::vector<WorldVertex> worldVertices;
     std::vector<WorldBatch> worldBatches;
     std::vector<ParticleInstance> particles;
@@ -104,6 +107,7 @@ public:
 private:
     void planMeshes(const Frame& frame, Renderer& renderer);
     void planShadows(const Frame& frame, Renderer& renderer);
+    void planSkinned(const Frame& frame, Renderer& renderer);
     void planWorldEffects(const Frame& frame, Renderer& renderer);
     void planUi(const Frame& frame, Renderer& renderer);
     void addUiQuad(const UiQuad& q, Renderer& renderer);
@@ -126,6 +130,13 @@ private:
         Vector3 center;
         float radius = 0;
     };
+    struct LightBox {
+        float x = 0, y = 0, radius = 0, zNear = 0, zFar = 0;
+    };
+    // Whether a sphere touches the shadow map's box (planShadows sets it up).
+    bool inShadowMap(Vector3 center, float radius) const;
+    Matrix4 lightView_;
+    LightBox lightBox_;
     std::vector<DrawKey> keys_;
     std::vector<DrawCull> culls_;
     std::vector<WorldItem> worldItems_;

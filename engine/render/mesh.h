@@ -18,6 +18,12 @@ struct Vertex {
     Color32 color;  // multiplied with the material colour, so one merged mesh can carry a palette
 };
 
+// The bones that move a vertex of a skinned mesh, with weights out of 255 that add up to 255.
+struct SkinWeights {
+    uint8_t bone[4] = {0, 0, 0, 0};
+    uint8_t weight[4] = {255, 0, 0, 0};
+};
+
 struct Bounds {
     Vector3 min, max;
     Vector3 center() const { return (min + max) * 0.5f; }
@@ -27,10 +33,15 @@ struct Bounds {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<SkinWeights> skin;  // empty, or one per vertex: drawn only as a skinned draw
 
     size_t triangleCount() const { return indices.size() / 3; }
     Bounds bounds() const;
-    void clear() { vertices.clear(); indices.clear(); }
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        skin.clear();
+    }
     // Adds `other` moved by `transform`, its vertex colours multiplied by `tint`. A mirroring transform
     // flips the winding so the copy still faces outwards.
     void append(const MeshData& other, const Matrix4& transform = Matrix4::identity(),

@@ -80,13 +80,18 @@ void FramePlan::build(const Frame& frame, Renderer& renderer, Vector2 screenSize
     opaque.clear();
     transparent.clear();
     shadow.clear();
+    skinnedOpaque.clear();
+    skinnedTransparent.clear();
+    skinnedShadow.clear();
     planMeshes(frame, renderer);
     if (shadowsOn) planShadows(frame, renderer);
+    planSkinned(frame, renderer);
     planWorldEffects(frame, renderer);
     planUi(frame, renderer);
 
     bool skyPass = cam.clear == ClearMode::Sky && frame.sky.gradient;
-    stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + shadow.size() + worldBatches.size() +
+    stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + shadow.size() + skinnedOpaque.size() +
+                                       skinnedTransparent.size() + skinnedShadow.size() + worldBatches.size() +
                                        particleGroups.size() + uiBatches.size()) +
                       (skyPass ? 1 : 0);
 }
@@ -102,7 +107,7 @@ void FramePlan::planMeshes(const Frame& frame, Renderer& renderer) {
         const MeshInfo* info = renderer.meshInfo(d.mesh);
         const Material* mat = renderer.material(d.material);
         DrawCull& cull = culls_[i];
-        cull.kind = !info || !mat || info->indexCount == 0 ? DrawCull::None
+        cull.kind = !info || !mat || info->indexCount == 0 || info->skinned ? DrawCull::None
                     : mat->transparent()                   ? DrawCull::Transparent
                                                            : DrawCull::Opaque;
         if (cull.kind == DrawCull::None) continue;
@@ -171,17 +176,14 @@ void FramePlan::planShadows(const Frame& frame, Renderer& renderer) {
     lightViewProjection =
         Matrix4::orthographic(f.x - radius, f.x + radius, f.y - radius, f.y + radius, zNear, zFar) * lightView;
 
+    lightView_ = lightView;
+    lightBox_ = {f.x, f.y, radius, zNear, zFar};
     keys_.clear();
     for (uint32_t i = 0; i < frame.meshDraws.size(); ++i) {
         const MeshDraw& d = frame.meshDraws[i];
         const DrawCull& cull = culls_[i];
         if (!d.castShadows || cull.kind != DrawCull::Opaque) continue;
-        const Vector3 c = cull.center;
-        const float r = cull.radius;
-        Vector3 l = lightView.transformPoint(c);
-        if (std::fabs(l.x - f.x) > radius + r || std::fabs(l.y - f.y) > radius + r || l.z + r < zNear ||
-            l.z - r > zFar)
-            continue;
+        if (!inShadowMap(cull.center, cull.radius)) continue;
         keys_.push_back({d.mesh.id, i, 0});
     }
     std::sort(keys_.begin(), keys_.end(), [](const DrawKey& a, const DrawKey& b) {
@@ -195,6 +197,41 @@ void FramePlan::planShadows(const Frame& frame, Renderer& renderer) {
         ++shadow.back().count;
     }
     stats.shadowCasters = static_cast<int>(keys_.size());
+}
+
+bool FramePlan::inShadowMap(Vector3 center, float r) const {
+    const LightBox& b = lightBox_;
+    Vector3 l = lightView_.transformPoint(center);
+    return std::fabs(l.x - b.x) <= b.radius + r && std::fabs(l.y - b.y) <= b.radius + r && l.z + r >= b.zNear &&
+           l.z - r <= b.zFar;
+}
+
+// Skinned figures cull by the sphere their bones give, and are drawn one run at a time: their bone
+// matrices differ, so there is nothing to instance.
+void FramePlan::planSkinned(const Frame& frame, Renderer& renderer) {
+    if (frame.skinnedDraws.empty()) return;
+    Plane planes[6];
+    frustumPlanes(viewProjection, planes);
+    for (uint32_t i = 0; i < frame.skinnedDraws.size(); ++i) {
+        const SkinnedDraw& d = frame.skinnedDraws[i];
+        const MeshInfo* info = renderer.meshInfo(d.mesh);
+        const Material* mat = renderer.material(d.material);
+        if (!info || !mat || d.indexCount == 0 || d.boneCount == 0) continue;
+        if (d.firstIndex + d.indexCount > info->indexCount || d.firstBone + d.boneCount > frame.bones.size()) continue;
+        bool opaqueRun = !mat->transparent();
+        if (shadowsOn && opaqueRun && d.castShadows && inShadowMap(d.center, d.radius)) {
+            skinnedShadow.push_back(i);
+            ++stats.shadowCasters;
+        }
+        if (!sphereVisible(planes, d.center, d.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        (opaqueRun ? skinnedOpaque : skinnedTransparent).push_back(i);
+        ++stats.meshDraws;
+        ++stats.skinnedDraws;
+        stats.triangles += static_cast<int>(d.indexCount / 3);
+    }
 }
 
 }  // namespace silk

@@ -8,6 +8,7 @@
 #include "engine/render/components/line_renderer.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "engine/render/components/particle_system.h"
+#include "engine/render/components/rig_model.h"
 #include "engine/render/components/scene_lighting.h"
 #include "engine/render/components/sprite_renderer.h"
 #include "engine/render/components/trail_renderer.h"
@@ -123,6 +124,9 @@ void RenderSystem::gatherLights(Frame& f) {
 
 void RenderSystem::gatherWorld(Frame& f) {
     visited_ += forEachEnabled<MeshRenderer>(*world_, [&](MeshRenderer& m) { m.submit(f, *this); });
+    visited_ += forEachEnabled<RigModel>(*world_, [&](RigModel& m) {
+        if (m.skinned()) m.submit(f, *this);
+    });
     visited_ += forEachEnabled<LineRenderer>(*world_, [&](LineRenderer& l) { l.submit(f, *this); });
     double now = world_->clock().time;
     visited_ += forEachEnabled<TrailRenderer>(*world_, [&](TrailRenderer& t) { t.submit(f, *this, now); });

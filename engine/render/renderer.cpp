@@ -21,6 +21,12 @@ MeshHandle Renderer::createMesh(const MeshData& data, bool dynamic) {
     MeshInfo info{data.bounds(), static_cast<uint32_t>(data.vertices.size()),
                   static_cast<uint32_t>(data.indices.size()), dynamic};
     info.radius = info.bounds.extents().length();
+    info.skinned = !data.skin.empty();
+    if (info.skinned && data.skin.size() != data.vertices.size()) {
+        log::error("Renderer: a skinned mesh of ", data.vertices.size(), " vertices has weights for ", data.skin.size(),
+                   "; drawing nothing of it");
+        info.indexCount = 0;
+    }
     uint32_t id = meshes_.add(info);
     uploadMesh(slotOf(id), data, dynamic);
     return MeshHandle{id};

@@ -39,6 +39,7 @@ struct MeshInfo {
     Bounds bounds;
     uint32_t vertexCount = 0, indexCount = 0;
     bool dynamic = false;
+    bool skinned = false;  // drawn only as a skinned draw, posed by bones
     float radius = 0;  // of the sphere around the bounds, for culling every draw of the mesh
 };
 

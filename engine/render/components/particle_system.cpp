@@ -148,18 +148,15 @@ bool ParticleSystem::spawnPoint(Random& r, Vector3& position, Vector3& dir) {
             return true;
         case ParticleShape::Mesh:
         case ParticleShape::Rig: {
-            MeshRenderer* source = nullptr;
+            Vector3 world;
             if (shape == ParticleShape::Mesh) {
-                source = mesh.get();
-            } else if (RigModel* model = rig.get(); model && model->partCount() > 0) {
-                // A few tries at a part that is showing; hidden costume pieces emit nothing.
-                for (int tries = 0; tries < 8 && !source; ++tries) {
-                    int i = r.range(0, model->partCount());
-                    if (model->partShown(i)) source = model->part(i);
-                }
+                MeshRenderer* source = mesh.get();
+                if (!source) return false;
+                world = source->worldMatrix().transformPoint(inBounds(r, source->localBounds()));
+            } else {
+                RigModel* model = rig.get();
+                if (!model || !model->randomPoint(r, world)) return false;
             }
-            if (!source) return false;
-            Vector3 world = source->worldMatrix().transformPoint(inBounds(r, source->localBounds()));
             position = transform().inverseTransformPoint(world);
             dir = inCone(r, direction, spread);
             return true;

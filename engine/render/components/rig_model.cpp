@@ -6,7 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/core/random.h"
 #include "engine/render/components/mesh_renderer.h"
+#include "engine/render/figure_mesh.h"
+#include "engine/render/render_system.h"
 
 namespace silk {
 
@@ -107,21 +110,13 @@ void RigModel::build() {
         bones_[i] = &bone;
     }
     groupNames_ = r.groups();
-    parts_.clear();
-    parts_.reserve(r.parts.size());
-    for (size_t k = 0; k < r.parts.size(); ++k) {
-        const RigPart& p = r.parts[k];
-        GameObject& part = childNamed(w, bones_[p.bone]->transform(), "part." + std::to_string(k));
-        part.transform().setLocal(p.offset, p.rotation, Vector3::one());
-        auto* mr = part.getComponent<MeshRenderer>();
-        if (!mr) mr = part.addComponent<MeshRenderer>();
-        mr->setShape(shapeOf(p.kind), p.size);
-        mr->castShadows = castShadows;
-        int group = -1;
-        if (!p.group.empty())
-            group = static_cast<int>(std::find(groupNames_.begin(), groupNames_.end(), p.group) - groupNames_.begin());
-        parts_.push_back({mr, r.slotIndex(p.slot), group});
+    if (!r.body.empty()) {
+        std::string error;
+        figure_ = FigureMesh::load(r, assets::library().key("rigs/" + rig + ".json"), error);
+        if (!figure_)
+            log::error(who(), ": cannot make the skin of rig \"", rig, "\": ", error, "; showing its parts instead");
     }
+    if (!figure_) buildParts();
     for (const RigSlotMaterial& m : materials)
         if (r.slotIndex(m.slot) < 0) log::error(who(), ": materials: the rig \"", rig, "\" has no slot \"", m.slot, "\"");
     for (const std::string& g : groups)
@@ -136,6 +131,26 @@ void RigModel::build() {
         if (!bone) log::error(who(), ": attachments[", i, "]: the rig \"", rig, "\" has no bone \"", a.bone, "\"");
         else if (!object) log::error(who(), ": attachments[", i, "]: no object to attach to \"", a.bone, "\"");
         else object->transform().setParent(&bone->transform(), false);
+    }
+}
+
+void RigModel::buildParts() {
+    const Rig& r = *rig_;
+    World& w = world();
+    parts_.clear();
+    parts_.reserve(r.parts.size());
+    for (size_t k = 0; k < r.parts.size(); ++k) {
+        const RigPart& p = r.parts[k];
+        GameObject& part = childNamed(w, bones_[p.bone]->transform(), "part." + std::to_string(k));
+        part.transform().setLocal(p.offset, p.rotation, Vector3::one());
+        auto* mr = part.getComponent<MeshRenderer>();
+        if (!mr) mr = part.addComponent<MeshRenderer>();
+        mr->setShape(shapeOf(p.kind), p.size);
+        mr->castShadows = castShadows;
+        int group = -1;
+        if (!p.group.empty())
+            group = static_cast<int>(std::find(groupNames_.begin(), groupNames_.end(), p.group) - groupNames_.begin());
+        parts_.push_back({mr, r.slotIndex(p.slot), group});
     }
 }
 
@@ -208,6 +223,7 @@ void RigModel::setMaterial(const Asset<MaterialAsset>& material) {
 }
 
 void RigModel::applySlot(int slot) {
+    drawsDirty_ = true;
     const MaterialSlot& s = rig_->slots[slot];
     const Asset<MaterialAsset>* m = slotMaterial(s.name);
     for (Part& p : parts_) {
@@ -239,11 +255,149 @@ bool RigModel::setGroupVisible(std::string_view group, bool visible) {
 }
 
 void RigModel::applyVisibility() {
+    drawsDirty_ = true;
+    groupShown_.resize(groupNames_.size());
+    for (size_t g = 0; g < groupNames_.size(); ++g) groupShown_[g] = groupVisible(groupNames_[g]);
     for (Part& p : parts_) {
         if (p.group < 0) continue;
         MeshRenderer* mr = p.renderer.get();
         if (mr) mr->gameObject().setActive(groupVisible(groupNames_[p.group]));
     }
+}
+
+// --- Skinned figures -----------------------------------------------------------------------------
+
+// Each bone's world matrix from its parent's and its own local pose, down the rig in order: one matrix
+// product a bone. A bone taken out of the figure (moved under another object) is read from the world.
+void RigModel::poseBones(Matrix4* out) const {
+    const Transform& self = transform();
+    const Matrix4 root = Matrix4::trs(self.position(), self.rotation(), self.lossyScale());
+    const Rig& r = *rig_;
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        const GameObject* bone = bones_[i].get();
+        if (!bone) {
+            out[i] = r.bones[i].parent < 0 ? root : out[r.bones[i].parent];
+            continue;
+        }
+        const Transform& t = bone->transform();
+        const Transform* parent = t.parent();
+        const int p = r.bones[i].parent;
+        const Transform* expected = p < 0 ? &self : (bones_[p] ? &bones_[p]->transform() : nullptr);
+        const Matrix4 local = Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        if (parent && parent == expected) out[i] = (p < 0 ? root : out[p]) * local;
+        else out[i] = Matrix4::trs(t.position(), t.rotation(), t.lossyScale());
+    }
+}
+
+void RigModel::resolveDraws(RenderSystem& system) {
+    if (serial_ != system.serial()) {
+        serial_ = system.serial();
+        meshHandle_ = {};
+        slotColors_.clear();
+        drawsDirty_ = true;
+    }
+    if (!meshHandle_) {
+        auto* entry = figure_->uploads.find(serial_);
+        if (!entry) {
+            entry = &figure_->uploads.claim(serial_);
+            entry->handle = system.renderer().createMesh(figure_->mesh);
+        }
+        meshHandle_ = entry->handle;
+    }
+    const Rig& r = *rig_;
+    if (slotColors_.empty()) {
+        slotColors_.reserve(r.slots.size());
+        for (const MaterialSlot& s : r.slots) slotColors_.push_back(system.colorMaterial({s.color.x, s.color.y, s.color.z, s.color.w}));
+    }
+    runDraws_.resize(figure_->runs.size());
+    for (size_t k = 0; k < figure_->runs.size(); ++k) {
+        const FigureRun& run = figure_->runs[k];
+        RunDraw& d = runDraws_[k];
+        d.shown = run.group < 0 || (run.group < static_cast<int>(groupShown_.size()) && groupShown_[run.group]);
+        const Asset<MaterialAsset>* m = run.slot < static_cast<int>(r.slots.size()) ? slotMaterial(r.slots[run.slot].name) : nullptr;
+        // A material asset's handle follows its changes, so it is asked again every frame.
+        d.material = m ? MaterialHandle{} : slotColors_[std::min<size_t>(run.slot, slotColors_.size() - 1)];
+    }
+    drawsDirty_ = false;
+}
+
+void RigModel::submit(Frame& frame, RenderSystem& system) {
+    if (!figure_ || !rig_) return;
+    if (drawsDirty_ || serial_ != system.serial() || !meshHandle_) resolveDraws(system);
+    const auto n = static_cast<uint32_t>(bones_.size());
+    posed_.resize(n);
+    poseBones(posed_.data());
+    const uint32_t first = frame.addBones(n);
+    for (uint32_t i = 0; i < n; ++i) frame.bones[first + i] = posed_[i] * figure_->inverseBind[i];
+    Vector3 center;
+    float radius = 0;
+    if (!worldSphere(center, radius)) return;
+    const Rig& r = *rig_;
+    for (size_t k = 0; k < figure_->runs.size(); ++k) {
+        const RunDraw& d = runDraws_[k];
+        if (!d.shown) continue;
+        const FigureRun& run = figure_->runs[k];
+        MaterialHandle material = d.material;
+        if (!material) {
+            const Asset<MaterialAsset>* m = slotMaterial(r.slots[run.slot].name);
+            material = m ? (*m)->handle(system) : slotColors_[run.slot];
+        }
+        frame.skinnedDraws.push_back({meshHandle_, material, run.firstIndex, run.indexCount, first, n, center, radius,
+                                      castShadows});
+    }
+}
+
+bool RigModel::worldSphere(Vector3& center, float& radius) const {
+    if (!figure_) return false;
+    if (posed_.size() != bones_.size()) {
+        posed_.resize(bones_.size());
+        poseBones(posed_.data());
+    }
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool any = false;
+    for (size_t i = 0; i < posed_.size() && i < figure_->reach.size(); ++i) {
+        const BoneReach& reach = figure_->reach[i];
+        if (reach.radius < 0) continue;
+        Vector3 c = posed_[i].transformPoint(reach.center);
+        Vector3 s = posed_[i].lossyScale();
+        float r = reach.radius * std::max({s.x, s.y, s.z});
+        lo = Vector3::min(lo, c - Vector3{r, r, r});
+        hi = Vector3::max(hi, c + Vector3{r, r, r});
+        any = true;
+    }
+    if (!any) return false;
+    center = (lo + hi) * 0.5f;
+    radius = (hi - lo).length() * 0.5f;
+    return true;
+}
+
+bool RigModel::randomPoint(Random& random, Vector3& world) const {
+    if (figure_) {
+        if (!isActiveAndEnabled() || figure_->reach.empty()) return false;
+        // A bone that moves some of the skin, then a point inside its reach, pulled in to stay on the body.
+        for (int tries = 0; tries < 8; ++tries) {
+            int b = random.range(0, static_cast<int>(figure_->reach.size()));
+            const BoneReach& reach = figure_->reach[b];
+            const GameObject* bone = b < static_cast<int>(bones_.size()) ? bones_[b].get() : nullptr;
+            if (reach.radius < 0 || !bone) continue;
+            Vector3 local = reach.center + Vector3{random.range(-0.5f, 0.5f), random.range(-0.5f, 0.5f),
+                                                   random.range(-0.5f, 0.5f)} * reach.radius;
+            world = bone->transform().transformPoint(local);
+            return true;
+        }
+        return false;
+    }
+    // A few tries at a part that is showing; hidden costume pieces emit nothing.
+    for (int tries = 0; tries < 8 && partCount() > 0; ++tries) {
+        int i = random.range(0, partCount());
+        if (!partShown(i)) continue;
+        MeshRenderer* source = part(i);
+        Bounds b = source->localBounds();
+        Vector3 local{random.range(b.min.x, b.max.x), random.range(b.min.y, b.max.y), random.range(b.min.z, b.max.z)};
+        world = source->worldMatrix().transformPoint(local);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace silk

@@ -1,7 +1,9 @@
 #pragma once
 // A figure built from a rig file (assets/rigs/<rig>.json): its bones become child objects named as the
-// bones, posed at the bind pose (an animator finds them by name and writes their local poses), and its
-// parts become objects under their bones with mesh renderers, each wearing the material of its slot.
+// bones, posed at the bind pose (an animator finds them by name and writes their local poses). A rig with
+// a body is drawn as one skinned mesh (engine/render/figure_mesh.h), a run of triangles per slot, each
+// wearing the material of its slot, posed by the bone objects wherever they are (an animator's pose or a
+// ragdoll's bodies); a rig without one gets its parts as objects under their bones with mesh renderers.
 // Optional part groups (a costume's extra pieces) are shown only while switched on.
 //
 //   model->setSlotMaterial("suit", noirSuit);     // one slot
@@ -18,12 +20,17 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/core/matrix4.h"
 #include "engine/render/components/material_asset.h"
 
 namespace silk {
 
 class Rig;
 class MeshRenderer;
+class Random;
+class RenderSystem;
+struct FigureMesh;
+class Frame;
 
 struct RigSlotMaterial {
     std::string slot;
@@ -70,7 +77,18 @@ public:
     void ShowGroup(std::string group) { setGroupVisible(group, true); }
     void HideGroup(std::string group) { setGroupVisible(group, false); }
 
-    // The part renderers, in the rig's part order (empty until built).
+    // A skinned figure's draws: one per shown run, posed by its bones (the render system calls it).
+    void submit(Frame& frame, RenderSystem& system);
+    bool skinned() const { return figure_ != nullptr; }
+    const FigureMesh* figure() const { return figure_.get(); }
+    // A point on or in the figure as it stands, in world space (effects rising from the body); false
+    // when nothing of it shows.
+    bool randomPoint(Random& random, Vector3& world) const;
+    // The world sphere around the posed figure, from its bones' reach (no vertex is skinned for it).
+    bool worldSphere(Vector3& center, float& radius) const;
+
+    // The part renderers of a figure drawn as parts, in the rig's part order (empty until built, and
+    // for a skinned figure).
     int partCount() const { return static_cast<int>(parts_.size()); }
     MeshRenderer* part(int index) const;
     int partSlot(int index) const { return parts_[index].slot; }
@@ -83,7 +101,10 @@ private:
         int group = -1;
     };
     void build();
+    void buildParts();
     void buildFallback();
+    void poseBones(Matrix4* out) const;
+    void resolveDraws(RenderSystem& system);
     bool ensureRig();
     std::string who() const;
     void applySlot(int slot);
@@ -97,6 +118,19 @@ private:
     std::vector<Ref<GameObject>> bones_;
     std::vector<Part> parts_;
     std::vector<std::string> groupNames_;
+    // Skinned figures: the mesh, whether each group shows, and what the draws were resolved to.
+    std::shared_ptr<const FigureMesh> figure_;
+    std::vector<bool> groupShown_;
+    struct RunDraw {
+        MaterialHandle material;
+        bool shown = false;
+    };
+    std::vector<RunDraw> runDraws_;
+    std::vector<MaterialHandle> slotColors_;
+    MeshHandle meshHandle_;
+    uint32_t serial_ = 0;
+    bool drawsDirty_ = true;
+    mutable std::vector<Matrix4> posed_;  // bone world matrices, kept so a frame allocates nothing
 };
 
 }  // namespace silk

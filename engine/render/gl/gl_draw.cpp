@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "engine/render/figure_mesh.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace silk {
@@ -102,7 +103,8 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     int sw = static_cast<int>(plan.screen.x), sh = static_cast<int>(plan.screen.y);
     stream(instanceVbo_, instanceCapacity_, plan.instances.data(), plan.instances.size() * sizeof(Matrix4));
 
-    if (plan.shadowsOn && settings_.shadows && !plan.shadow.empty()) drawShadowMap(plan);
+    if (plan.shadowsOn && settings_.shadows && (!plan.shadow.empty() || !plan.skinnedShadow.empty()))
+        drawShadowMap(frame, plan);
 
     BindFramebuffer(GL_FRAMEBUFFER, 0);
     Rect vp = plan.viewport;
@@ -130,8 +132,10 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     CullFace(GL_BACK);
     setBlend(BlendMode::Opaque);
     drawMeshes(frame, plan, plan.opaque, false);
+    drawSkinned(frame, plan, plan.skinnedOpaque, false);
     DepthMask(GL_FALSE);
     drawMeshes(frame, plan, plan.transparent, true);
+    drawSkinned(frame, plan, plan.skinnedTransparent, true);
     Disable(GL_CULL_FACE);
     drawWorldEffects(frame, plan);
     drawParticles(frame, plan);
@@ -160,7 +164,7 @@ void GlRenderer::drawSky(const Frame& frame, const FramePlan& plan) {
     DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::drawShadowMap(const FramePlan& plan) {
+void GlRenderer::drawShadowMap(const Frame& frame, const FramePlan& plan) {
     if (!depth_.ok()) return;
     ensureShadowMap(std::clamp(settings_.shadowMapSize, 256, 4096));
     if (!settings_.shadows) return;
@@ -182,6 +186,7 @@ void GlRenderer::drawShadowMap(const FramePlan& plan) {
         DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(g.count));
     }
+    drawSkinnedShadows(frame, plan);
     Disable(GL_POLYGON_OFFSET_FILL);
     BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -207,6 +212,60 @@ void GlRenderer::drawMeshes(const Frame& frame, const FramePlan& plan, const std
         bindInstances(meshes_[slot], g.firstInstance);
         DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(g.count));
+    }
+}
+
+// One call per run of a figure: its bones, then its triangles of one slot.
+void GlRenderer::drawSkinned(const Frame& frame, const FramePlan& plan, const std::vector<uint32_t>& draws,
+                             bool transparent) {
+    if (draws.empty()) return;
+    Program& p = skinned_.ok() ? skinned_ : fallback_;
+    if (!p.ok() || &p == &fallback_) return;
+    p.use();
+    setWorldUniforms(p, frame, plan);
+    setLightUniforms(p, frame, plan);
+    const GLint bones = p.uniform("uBones");
+    MaterialHandle current;
+    uint32_t posed = ~0u;
+    for (uint32_t i : draws) {
+        const SkinnedDraw& d = frame.skinnedDraws[i];
+        const Material* m = material(d.material);
+        uint32_t slot = slotOf(d.mesh.id);
+        if (!m || slot >= meshes_.size() || !meshes_[slot].vao || !meshes_[slot].skinned) continue;
+        if (d.material != current) {
+            setMaterialUniforms(p, *m);
+            if (transparent) setBlend(m->blend);
+            current = d.material;
+        }
+        if (d.firstBone != posed) {
+            UniformMatrix4fv(bones, static_cast<GLsizei>(std::min<uint32_t>(d.boneCount, kMaxSkinBones)), GL_FALSE,
+                             frame.bones[d.firstBone].m);
+            posed = d.firstBone;
+        }
+        BindVertexArray(meshes_[slot].vao);
+        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                     (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
+    }
+}
+
+void GlRenderer::drawSkinnedShadows(const Frame& frame, const FramePlan& plan) {
+    if (plan.skinnedShadow.empty() || !skinnedDepth_.ok()) return;
+    skinnedDepth_.use();
+    UniformMatrix4fv(skinnedDepth_.uniform("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
+    const GLint bones = skinnedDepth_.uniform("uBones");
+    uint32_t posed = ~0u;
+    for (uint32_t i : plan.skinnedShadow) {
+        const SkinnedDraw& d = frame.skinnedDraws[i];
+        uint32_t slot = slotOf(d.mesh.id);
+        if (slot >= meshes_.size() || !meshes_[slot].vao || !meshes_[slot].skinned) continue;
+        if (d.firstBone != posed) {
+            UniformMatrix4fv(bones, static_cast<GLsizei>(std::min<uint32_t>(d.boneCount, kMaxSkinBones)), GL_FALSE,
+                             frame.bones[d.firstBone].m);
+            posed = d.firstBone;
+        }
+        BindVertexArray(meshes_[slot].vao);
+        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                     (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
     }
 }
 

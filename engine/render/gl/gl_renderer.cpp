@@ -36,7 +36,8 @@ bool GlRenderer::init() {
     // Every program that fails falls back to the magenta one, so broken shading is visible, not fatal.
     bool fallbackOk = fallback_.build(kFallbackShader, es_);
     for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&depth_, &kDepthShader}, {&world_, &kWorldShader},
-                                   {&particle_, &kParticleShader}, {&ui_, &kUiShader}, {&sky_, &kSkyShader}})
+                                   {&particle_, &kParticleShader}, {&ui_, &kUiShader}, {&sky_, &kSkyShader},
+                                   {&skinned_, &kSkinnedLitShader}, {&skinnedDepth_, &kSkinnedDepthShader}})
         program->build(*source, es_);
     if (!fallbackOk && !lit_.ok()) log::error("GL: no shader builds; meshes will not be drawn");
 
@@ -123,6 +124,9 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
     if (slot >= meshes_.size()) meshes_.resize(slot + 1);
     GlMesh& m = meshes_[slot];
+    const bool skinned = !data.skin.empty() && data.skin.size() == data.vertices.size();
+    if (m.vao && m.skinned != skinned) releaseMesh(slot);  // the vertex layout changes: a new array
+    m.skinned = skinned;
     if (!m.vao) {
         GenVertexArrays(1, &m.vao);
         GenBuffers(1, &m.vbo);
@@ -137,9 +141,20 @@ void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
         VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
         EnableVertexAttribArray(kColor);
         VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, color));
-        for (GLuint c = 0; c < 4; ++c) {
-            EnableVertexAttribArray(kWorld + c);
-            VertexAttribDivisor(kWorld + c, 1);
+        if (skinned) {
+            // Bones and weights in a buffer of their own; a skinned mesh has no per-instance matrix.
+            GenBuffers(1, &m.skinVbo);
+            BindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+            EnableVertexAttribArray(kBones);
+            VertexAttribIPointer(kBones, 4, GL_UNSIGNED_BYTE, sizeof(SkinWeights), (void*)offsetof(SkinWeights, bone));
+            EnableVertexAttribArray(kWeights);
+            VertexAttribPointer(kWeights, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SkinWeights),
+                                (void*)offsetof(SkinWeights, weight));
+        } else {
+            for (GLuint c = 0; c < 4; ++c) {
+                EnableVertexAttribArray(kWorld + c);
+                VertexAttribDivisor(kWorld + c, 1);
+            }
         }
         BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     } else {
@@ -149,6 +164,10 @@ void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
     BindBuffer(GL_ARRAY_BUFFER, m.vbo);
     BufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(Vertex), data.vertices.data(), usage);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(), usage);
+    if (skinned) {
+        BindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+        BufferData(GL_ARRAY_BUFFER, data.skin.size() * sizeof(SkinWeights), data.skin.data(), usage);
+    }
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     BindVertexArray(0);
 }
@@ -159,6 +178,7 @@ void GlRenderer::releaseMesh(uint32_t slot) {
     if (m.vao) DeleteVertexArrays(1, &m.vao);
     if (m.vbo) DeleteBuffers(1, &m.vbo);
     if (m.ibo) DeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) DeleteBuffers(1, &m.skinVbo);
     m = {};
 }
 

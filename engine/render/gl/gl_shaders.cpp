@@ -186,6 +186,52 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )"};
 
+// The skinned vertex stage, for every pass that draws a figure (lit, shadow depth, an outline): a vertex
+// moved by up to four of the figure's bones. uBones carries bind space to world, so world = skinMatrix()
+// * position, and mat3(skinMatrix()) turns the normal (the bones only turn and scale evenly).
+#define SILK_SKIN_GLSL                                                                      \
+    "layout(location = 8) in uvec4 aBones;\n"                                               \
+    "layout(location = 9) in vec4 aWeights;\n"                                              \
+    "uniform mat4 uBones[32];\n"                                                            \
+    "mat4 skinMatrix() {\n"                                                                 \
+    "  return uBones[aBones.x] * aWeights.x + uBones[aBones.y] * aWeights.y +\n"            \
+    "         uBones[aBones.z] * aWeights.z + uBones[aBones.w] * aWeights.w;\n"             \
+    "}\n"
+
+const ProgramSource kSkinnedLitShader{"skinned lit",
+    SILK_SKIN_GLSL R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+void main() {
+  mat4 skin = skinMatrix();
+  vec4 world = skin * vec4(aPosition, 1.0);
+  vNormal = mat3(skin) * aNormal;
+  vWorldPos = world.xyz;
+  vUv = aUv;
+  vColor = aColor;
+  vShadowPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)",
+    kLitShader.fragment};
+
+const ProgramSource kSkinnedDepthShader{"skinned shadow depth",
+    SILK_SKIN_GLSL R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (skinMatrix() * vec4(aPosition, 1.0)); }
+)",
+    kDepthShader.fragment};
+
 const ProgramSource kWorldShader{"world effects",
     R"(
 layout(location = 0) in vec3 aPosition;

@@ -23,6 +23,8 @@ enum Attribute : GLuint {
     kUv = 2,
     kColor = 3,
     kWorld = 4,  // a mat4, slots 4 to 7
+    kBones = 8,  // a skinned vertex's four bone numbers
+    kWeights = 9,
 };
 
 class Program {
@@ -45,6 +47,8 @@ private:
 
 extern const ProgramSource kLitShader;
 extern const ProgramSource kDepthShader;
+extern const ProgramSource kSkinnedLitShader;
+extern const ProgramSource kSkinnedDepthShader;
 extern const ProgramSource kWorldShader;
 extern const ProgramSource kParticleShader;
 extern const ProgramSource kUiShader;

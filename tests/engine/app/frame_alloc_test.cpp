@@ -81,7 +81,8 @@ TEST(FrameAllocations, SteadyFramesOfRenderingComponentsAllocateNothing) {
     for (; frame < 300; ++frame) step(frame);
     EXPECT_EQ(heap::count() - before, 0);
     EXPECT_GT(fx->particleCount(), 30);
-    EXPECT_GT(rs.lastFrame().meshDraws.size(), 60u);
+    EXPECT_EQ(rs.lastFrame().meshDraws.size(), 60u);
+    EXPECT_GT(rs.lastFrame().skinnedDraws.size(), 0u) << "the hero is drawn, skinned";
     EXPECT_EQ(rs.lastFrame().lines.size(), 2u);
 }
 

@@ -1,10 +1,12 @@
-// Rig models: the bones and parts a rig file becomes, slot materials, part groups, copies, attachments
-// and what a missing rig looks like.
+// Rig models drawn as parts: the bones and parts a rig file becomes, slot materials, part groups, copies,
+// attachments and what a missing rig looks like. The rig is the fixture "mannequin", a figure of parts
+// only (the shipped figures are skinned: figure_test.cpp).
 #include "engine/render/components/rig_model.h"
 
 #include <cmath>
 
 #include "engine/anim/rig.h"
+#include "engine/data/assets.h"
 #include "engine/render/components/particle_system.h"
 #include "tests/engine/render/component_world.h"
 
@@ -12,11 +14,15 @@ namespace silk {
 namespace {
 
 struct RigModelTest : testing::ComponentWorld {
+    std::string savedAssets = assets::directory();
+    RigModelTest() { assets::setDirectory(std::string(SILK_FIXTURE_DIR) + "/figures"); }
+    ~RigModelTest() override { assets::setDirectory(savedAssets); }
+
     RigModel* hero(const std::string& name = "Hero", Vector3 at = {}) {
         GameObject* g = object(name, at);
         g->setActive(false);  // fields first, as a scene file sets them, then the object comes alive
         auto* m = g->addComponent<RigModel>();
-        m->rig = "hero";
+        m->rig = "mannequin";
         g->setActive(true);
         return m;
     }
@@ -142,7 +148,7 @@ TEST_F(RigModelTest, SettingsBeforeTheFigureIsBuiltApplyWhenItIs) {
     GameObject* g = object("Waiting");
     g->setActive(false);
     auto* m = g->addComponent<RigModel>();
-    m->rig = "hero";
+    m->rig = "mannequin";
     Asset<MaterialAsset> red = MaterialAsset::make(Material(Color::red()));
     ASSERT_TRUE(m->setSlotMaterial("trim", red));
     ASSERT_TRUE(m->setGroupVisible("undies", true));
@@ -180,7 +186,7 @@ TEST_F(RigModelTest, AttachmentsMoveUnderTheirBoneKeepingTheirLocalPlacement) {
     GameObject* tip = object("WebStart", {0.05f, -0.1f, 0}, &g->transform());
     GameObject* stray = object("Stray", {}, &g->transform());
     auto* m = g->addComponent<RigModel>();
-    m->rig = "hero";
+    m->rig = "mannequin";
     m->attachments = {{"hand_r", tip}, {"tail", stray}};
     log::Capture log;
     g->setActive(true);

@@ -44,13 +44,14 @@ TEST_F(RemoveShadows, NoMeshCastsAShadowAfterwardsShownOrBuiltLaterToo) {
         world.frame(kFrame);
         int n = 0;
         for (const auto& draw : rs.lastFrame().meshDraws) n += draw.castShadows ? 1 : 0;
+        for (const auto& draw : rs.lastFrame().skinnedDraws) n += draw.castShadows ? 1 : 0;
         return n;
     };
     const size_t visibleDraws = [&] {
         casters();
-        return rs.lastFrame().meshDraws.size();
+        return rs.lastFrame().meshDraws.size() + rs.lastFrame().skinnedDraws.size();
     }();
-    ASSERT_GT(visibleDraws, 4u) << "the crate, the kept box and the hero's parts";
+    ASSERT_GT(visibleDraws, 4u) << "the crate, the kept box and the hero's skin, a draw per slot";
     ASSERT_EQ(casters(), static_cast<int>(visibleDraws));
 
     helper->RemoveShadows();
@@ -58,7 +59,7 @@ TEST_F(RemoveShadows, NoMeshCastsAShadowAfterwardsShownOrBuiltLaterToo) {
     hidden->setActive(true);
     later->setActive(true);
     EXPECT_EQ(casters(), 0) << "shown and built after the call, still without shadows";
-    EXPECT_GT(rs.lastFrame().meshDraws.size(), visibleDraws + 2);
+    EXPECT_GT(rs.lastFrame().meshDraws.size() + rs.lastFrame().skinnedDraws.size(), visibleDraws + 2);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(HeroRig, EveryLookDressesTheHeroItsOwnWay) {
         {SpiderSkinType::DefaultYellowBlue, "Suited", nullptr},
     };
     std::set<std::string> suits;
-    std::set<uint32_t> suitColours;
+    std::set<std::string> suitColours;
     for (const Look& l : looks) {
         SCOPED_TRACE(static_cast<int>(l.type));
         skins->SetSkin(l.type);
@@ -82,9 +82,11 @@ TEST_F(HeroRig, EveryLookDressesTheHeroItsOwnWay) {
         }
         silk::Asset<silk::MaterialAsset> m = silk::MaterialAsset::load(suit, "test");
         ASSERT_NE(m.get(), silk::MaterialAsset::fallback().get()) << suit << " does not load";
+        // A suit is its colour and the pattern painted over it: no two looks may share both.
         const silk::Color c = m->material.color;
-        const uint32_t key = (uint32_t(c.r * 255) << 16) | (uint32_t(c.g * 255) << 8) | uint32_t(c.b * 255);
-        EXPECT_TRUE(suitColours.insert(key).second) << suit << " has the colour of another suit";
+        const std::string key = std::to_string(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255)) +
+                                (m->texture ? " " + m->texture.path() : std::string());
+        EXPECT_TRUE(suitColours.insert(key).second) << suit << " looks like another suit";
     }
     EXPECT_EQ(suits.size(), 11u);
 }
