@@ -13,6 +13,7 @@ if(TARGET silkstrike)
         "${CMAKE_SOURCE_DIR}/assets/templates/global_config.json"
         "${CMAKE_SOURCE_DIR}/assets/materials/*.json"
         "${CMAKE_SOURCE_DIR}/assets/rigs/hero*.json"
+        "${CMAKE_SOURCE_DIR}/assets/bodies/*.json"
         "${CMAKE_SOURCE_DIR}/assets/controllers/hero_lobby.json"
         "${CMAKE_SOURCE_DIR}/assets/clips/*.json")
     # The studio draws no UI, but the UI starts with its default sprites, so let them be there first.

@@ -61,6 +61,16 @@ std::string where(std::string_view item, const char* key) {
 
 }  // namespace
 
+std::vector<std::string> Checker::names(const Json& j, const char* key, std::string_view item) {
+    if (!has(j, key)) return {};
+    const Json& v = j[key];
+    bool ok = v.is_array();
+    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_string() && !v[i].get<std::string>().empty();
+    if (ok) return v.get<std::vector<std::string>>();
+    error(where(item, key), "must be an array of names");
+    return {};
+}
+
 std::string Checker::string(const Json& j, const char* key, std::string_view item, std::optional<std::string> fallback) {
     if (!has(j, key)) {
         if (!fallback) error(where(item, key), "missing");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,8 @@ public:
 
     std::string string(const Json& j, const char* key, std::string_view item, std::optional<std::string> fallback = {});
     float number(const Json& j, const char* key, std::string_view item, std::optional<float> fallback = {});
+    // An optional array of names (empty when the key is absent).
+    std::vector<std::string> names(const Json& j, const char* key, std::string_view item);
     int integer(const Json& j, const char* key, std::string_view item, std::optional<int> fallback = {});
     bool boolean(const Json& j, const char* key, std::string_view item, std::optional<bool> fallback = {});
 

@@ -25,6 +25,8 @@ std::vector<std::string> Rig::groups() const {
     for (const RigPart& p : parts) {
         if (!p.group.empty() && std::find(out.begin(), out.end(), p.group) == out.end()) out.push_back(p.group);
     }
+    for (const std::string& g : bodyGroups)
+        if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
     return out;
 }
 
@@ -93,12 +95,13 @@ Vector4 parseColor(const animfile::Json& v, const std::string& where, animfile::
 
 std::shared_ptr<const Rig> Rig::fromJson(const animfile::Json& j, std::string name, animfile::Checker& check) {
     if (!check.isObject(j, "")) return nullptr;
-    check.onlyKeys(j, {"skeleton", "motionScale", "body", "bones", "slots", "parts"}, "");
+    check.onlyKeys(j, {"skeleton", "motionScale", "body", "bodyGroups", "bones", "slots", "parts"}, "");
     auto rig = std::make_shared<Rig>();
     rig->name = std::move(name);
     rig->skeleton = check.string(j, "skeleton", "");
     rig->motionScale = check.number(j, "motionScale", "", 1.0f);
     rig->body = check.string(j, "body", "", std::string());
+    rig->bodyGroups = check.names(j, "bodyGroups", "");
     if (!(rig->motionScale > 0)) check.error("'motionScale'", "must be above 0");
 
     if (!check.has(j, "bones") || !j["bones"].is_array() || j["bones"].empty()) {

@@ -49,13 +49,15 @@ public:
     std::vector<RigPart> parts;
     std::vector<MaterialSlot> slots;
     std::string body;  // file name under assets/bodies, without ".json"; empty: parts only
+    // Groups with no part of their own (a body's optional pieces: a cap, a gun in the hand).
+    std::vector<std::string> bodyGroups;
     // Clips are keyed for a figure with its hips 0.95 above the ground; their position keys (and root
     // motion) are scaled by this so a crouch or a fall fits a smaller or bigger figure.
     float motionScale = 1;
 
     int boneIndex(std::string_view bone) const;
     int slotIndex(std::string_view slot) const;
-    // Names of the optional part groups, in order of first use.
+    // Names of the optional part groups, in order of first use by a part, then the body's own.
     std::vector<std::string> groups() const;
     Pose bindPose() const;
     // Bone placements relative to the rig's object, from a local pose.

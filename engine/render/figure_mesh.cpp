@@ -48,13 +48,16 @@ bool readNumbers(const animfile::Json& v, size_t least, size_t most, float* out)
 
 std::shared_ptr<const Body> Body::fromJson(const animfile::Json& j, const Rig& rig, animfile::Checker& check) {
     if (!check.isObject(j, "")) return nullptr;
-    check.onlyKeys(j, {"pieces", "plainUv"}, "");
+    check.onlyKeys(j, {"pieces", "plainUv", "include"}, "");
     auto body = std::make_shared<Body>();
+    body->includes = check.names(j, "include", "");
     if (check.has(j, "plainUv")) {
         float uv[2] = {};
         if (!readNumbers(j["plainUv"], 2, 2, uv)) check.error("'plainUv'", "must be [u, v]");
         body->plainUv = {uv[0], uv[1]};
     }
+    // A file of gear alone may have no pieces of its own only if it adds others'.
+    if (!body->includes.empty() && !check.has(j, "pieces")) return check.ok() ? body : nullptr;
     if (!check.has(j, "pieces") || !j["pieces"].is_array() || j["pieces"].empty()) {
         check.error("'pieces'", "must be a non-empty array");
         return nullptr;
@@ -66,7 +69,7 @@ std::shared_ptr<const Body> Body::fromJson(const animfile::Json& j, const Rig& r
         ++index;
         if (!check.isObject(p, where)) continue;
         check.onlyKeys(p, {"name", "points", "sections", "attach", "blend", "round", "caps", "front", "slot", "uv",
-                           "segments", "rings"},
+                           "segments", "rings", "group"},
                        where);
         BodyPiece piece;
         if (!check.has(p, "points") || !p["points"].is_array() || p["points"].size() < 2) {
@@ -111,6 +114,13 @@ std::shared_ptr<const Body> Body::fromJson(const animfile::Json& j, const Rig& r
         if (piece.slot < 0) {
             check.error(where, "unknown slot '" + slot + "'");
             piece.slot = 0;
+        }
+        std::string group = check.string(p, "group", where, std::string());
+        if (!group.empty()) {
+            const std::vector<std::string> groups = rig.groups();
+            auto it = std::find(groups.begin(), groups.end(), group);
+            if (it == groups.end()) check.error(where, "unknown group '" + group + "' (a rig lists a body's groups in 'bodyGroups')");
+            else piece.group = static_cast<int>(it - groups.begin());
         }
         if (check.has(p, "uv")) {
             float uv[4] = {};
@@ -347,7 +357,10 @@ MeshData partShape(const RigPart& p) {
     MeshData unit, out;
     switch (p.kind) {
         case PartKind::Box: return shapes::box(p.size);
-        case PartKind::Sphere: unit = shapes::sphere(0.5f, 10, 7); break;
+        // An eye or a button a few centimetres across shows no facets at any distance it is seen from.
+        case PartKind::Sphere:
+            unit = std::max({p.size.x, p.size.y, p.size.z}) < 0.06f ? shapes::sphere(0.5f, 6, 4) : shapes::sphere(0.5f, 10, 7);
+            break;
         case PartKind::Cylinder: unit = shapes::cylinder(0.5f, 1.0f, 10); break;
         case PartKind::Capsule: {
             float width = std::max(std::max(p.size.x, p.size.z), 1e-4f);
@@ -397,7 +410,7 @@ std::shared_ptr<FigureMesh> FigureMesh::build(const Rig& rig, const Body* body) 
     };
     if (body) {
         for (const BodyPiece& piece : body->pieces) {
-            Chunk& c = chunkFor(piece.slot, -1);
+            Chunk& c = chunkFor(piece.slot, piece.group);
             size_t firstIndex = c.mesh.indices.size();
             loft(piece, bind, c);
             faceOutwards(c.mesh, firstIndex);
@@ -449,29 +462,62 @@ std::shared_ptr<FigureMesh> FigureMesh::build(const Rig& rig, const Body* body) 
     return figure;
 }
 
-std::shared_ptr<const FigureMesh> FigureMesh::load(const Rig& rig, const std::string& rigKey, std::string& error) {
+namespace {
+
+// A body file and those it includes, their pieces in one body; null after logging every mistake.
+std::shared_ptr<const Body> readBody(const Rig& rig, const std::string& name, std::vector<std::string>& seen,
+                                     std::string& error) {
+    const std::string path = "bodies/" + name + ".json";
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        error = path + " includes itself";
+        return nullptr;
+    }
+    seen.push_back(name);
+    std::string text;
+    if (!assets::readText(path, text, error)) return nullptr;
+    animfile::Checker check(path);
+    auto json = check.parse(text);
+    std::shared_ptr<const Body> own = json ? Body::fromJson(*json, rig, check) : nullptr;
+    if (!own) {
+        error = path + " has mistakes (listed above)";
+        return nullptr;
+    }
+    if (own->includes.empty()) return own;
+    auto body = std::make_shared<Body>(*own);
+    for (const std::string& inc : own->includes) {
+        std::shared_ptr<const Body> more = readBody(rig, inc, seen, error);
+        if (!more) {
+            error = path + ": include \"" + inc + "\": " + error;
+            return nullptr;
+        }
+        body->pieces.insert(body->pieces.end(), more->pieces.begin(), more->pieces.end());
+    }
+    if (body->pieces.empty()) {
+        error = path + " and what it includes have no pieces";
+        return nullptr;
+    }
+    return body;
+}
+
+}  // namespace
+
+std::shared_ptr<const FigureMesh> FigureMesh::load(const Rig& rig, const std::string& rigKey, const std::string& body,
+                                                   std::string& error) {
     if (rig.bones.size() > static_cast<size_t>(kMaxSkinBones)) {
         error = "the rig has " + std::to_string(rig.bones.size()) + " bones, a skinned figure at most " +
                 std::to_string(kMaxSkinBones);
         return nullptr;
     }
     assets::Library& library = assets::library();
-    std::string bodyPath = rig.body.empty() ? std::string() : "bodies/" + rig.body + ".json";
-    const std::string key = rigKey + "|" + (bodyPath.empty() ? std::string("parts") : library.key(bodyPath));
+    const std::string key = rigKey + "|" + (body.empty() ? std::string("parts") : library.key("bodies/" + body + ".json"));
     if (std::shared_ptr<const FigureMesh> kept = library.find<const FigureMesh>(key)) return kept;
-    std::shared_ptr<const Body> body;
-    if (!bodyPath.empty()) {
-        std::string text;
-        if (!assets::readText(bodyPath, text, error)) return nullptr;
-        animfile::Checker check(bodyPath);
-        auto json = check.parse(text);
-        body = json ? Body::fromJson(*json, rig, check) : nullptr;
-        if (!body) {
-            error = bodyPath + " has mistakes (listed above)";
-            return nullptr;
-        }
+    std::shared_ptr<const Body> lofted;
+    if (!body.empty()) {
+        std::vector<std::string> seen;
+        lofted = readBody(rig, body, seen, error);
+        if (!lofted) return nullptr;
     }
-    return library.keep(key, std::shared_ptr<const FigureMesh>(build(rig, body.get())));
+    return library.keep(key, std::shared_ptr<const FigureMesh>(build(rig, lofted.get())));
 }
 
 }  // namespace silk

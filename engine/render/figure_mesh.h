@@ -18,7 +18,11 @@
 // last; forward moves the centre towards the piece's front). A point is a bone's name or
 // {"bone": NAME, "at": [x, y, z]}. Optional: "front" (the side the depth is measured to, default +Z),
 // "round" (2 an oval, higher squarer), "caps" ([start, end] in radii, 0 flat), "blend" (metres either
-// side of a joint), "segments" (around), "rings" (along, at least).
+// side of a joint), "segments" (around), "rings" (along, at least), "group" (a piece shown only while the
+// rig's group of that name is, e.g. a cap or a gun in the hand; the rig lists it in "bodyGroups").
+//
+// A body file may "include" others (["enemy_gear"]): their pieces are added after its own, so figures of
+// one rig in different builds share their gear and their head.
 
 #include <cstdint>
 #include <memory>
@@ -53,12 +57,14 @@ struct BodyPiece {
     Vector2 caps{1, 1};
     Vector3 front{0, 0, 1};
     int slot = 0;
+    int group = -1;          // index into the rig's groups(); -1: always shown
     Vector4 uv{0, 0, 1, 1};  // u0, v0, u1, v1; u runs around with the front at the middle
     int segments = 10, rings = 4;
 };
 
 struct Body {
     std::vector<BodyPiece> pieces;
+    std::vector<std::string> includes;  // other body files whose pieces this one adds
     Vector2 plainUv{0.98f, 0.98f};  // where the rig's own parts look up the texture: a flat patch of it
 
     // Reads a body file's JSON for `rig`; null after logging every mistake.
@@ -85,9 +91,10 @@ struct FigureMesh {
     std::vector<BoneReach> reach;      // per bone
     mutable UploadCache<MeshHandle> uploads;  // the GPU copy, per renderer
 
-    // The mesh for `rig` (its body when it names one, else only its parts), generated once and kept in
-    // the assets library; null after logging why.
-    static std::shared_ptr<const FigureMesh> load(const Rig& rig, const std::string& rigKey, std::string& error);
+    // The mesh for `rig` lofted from the body file `body` (empty: only its parts), generated once and
+    // kept in the assets library; null after logging why.
+    static std::shared_ptr<const FigureMesh> load(const Rig& rig, const std::string& rigKey, const std::string& body,
+                                                  std::string& error);
     static std::shared_ptr<FigureMesh> build(const Rig& rig, const Body* body);
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/components/rig_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/rig.h"
 #include "engine/core/log.h"
@@ -62,12 +63,24 @@ void RigAttachment::describe(Describe<RigAttachment>& d) {
     d.field("object", &RigAttachment::object);
 }
 
+void RigSlotColor::describe(Describe<RigSlotColor>& d) {
+    d.field("slot", &RigSlotColor::slot);
+    d.field("color", &RigSlotColor::color);
+}
+
+void RigLook::describe(Describe<RigLook>& d) {
+    d.field("body", &RigLook::body);
+    d.field("groups", &RigLook::groups);
+    d.field("colors", &RigLook::colors);
+}
+
 void RigModel::describe(Describe<RigModel>& d) {
     registerRenderAssetLoaders();
     d.field("rig", &RigModel::rig);
     d.field("materials", &RigModel::materials);
     d.field("groups", &RigModel::groups);
     d.field("attachments", &RigModel::attachments);
+    d.field("looks", &RigModel::looks);
     d.field("castShadows", &RigModel::castShadows);
     d.op("ShowGroup", &RigModel::ShowGroup);
     d.op("HideGroup", &RigModel::HideGroup);
@@ -110,9 +123,11 @@ void RigModel::build() {
         bones_[i] = &bone;
     }
     groupNames_ = r.groups();
-    if (!r.body.empty()) {
+    pickLook();
+    const std::string body = look_ >= 0 && !looks[look_].body.empty() ? looks[look_].body : r.body;
+    if (!body.empty()) {
         std::string error;
-        figure_ = FigureMesh::load(r, assets::library().key("rigs/" + rig + ".json"), error);
+        figure_ = FigureMesh::load(r, assets::library().key("rigs/" + rig + ".json"), body, error);
         if (!figure_)
             log::error(who(), ": cannot make the skin of rig \"", rig, "\": ", error, "; showing its parts instead");
     }
@@ -132,6 +147,37 @@ void RigModel::build() {
         else if (!object) log::error(who(), ": attachments[", i, "]: no object to attach to \"", a.bone, "\"");
         else object->transform().setParent(&bone->transform(), false);
     }
+}
+
+// A stable pick from where the figure first stands (to the centimetre), mixed so that neighbours a
+// step apart seldom wear the same look.
+void RigModel::pickLook() {
+    if (looks.empty()) return;
+    const Vector3 at = transform().position();
+    uint32_t h = 2166136261u;
+    for (float v : {at.x, at.y, at.z}) {
+        h ^= static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 100.0f)));
+        h *= 16777619u;
+        h ^= h >> 13;
+    }
+    look_ = static_cast<int>(h % looks.size());
+    // Groups a look names are the looks' own: a copy of a dressed figure takes off what it was given.
+    for (const RigLook& other : looks)
+        for (const std::string& g : other.groups) std::erase(groups, g);
+    const RigLook& l = looks[look_];
+    for (const std::string& g : l.groups)
+        if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    for (const RigSlotColor& c : l.colors)
+        if (rig_->slotIndex(c.slot) < 0)
+            log::error(who(), ": looks[", look_, "]: the rig \"", rig, "\" has no slot \"", c.slot, "\"");
+}
+
+Color RigModel::slotColor(int slot) const {
+    const MaterialSlot& s = rig_->slots[slot];
+    if (look_ >= 0)
+        for (const RigSlotColor& c : looks[look_].colors)
+            if (c.slot == s.name) return c.color;
+    return {s.color.x, s.color.y, s.color.z, s.color.w};
 }
 
 void RigModel::buildParts() {
@@ -231,7 +277,7 @@ void RigModel::applySlot(int slot) {
         MeshRenderer* mr = p.renderer.get();
         if (!mr) continue;
         if (m) mr->setMaterial(*m);
-        else mr->setColor({s.color.x, s.color.y, s.color.z, s.color.w});
+        else mr->setColor(slotColor(slot));
     }
 }
 
@@ -307,7 +353,7 @@ void RigModel::resolveDraws(RenderSystem& system) {
     const Rig& r = *rig_;
     if (slotColors_.empty()) {
         slotColors_.reserve(r.slots.size());
-        for (const MaterialSlot& s : r.slots) slotColors_.push_back(system.colorMaterial({s.color.x, s.color.y, s.color.z, s.color.w}));
+        for (size_t s = 0; s < r.slots.size(); ++s) slotColors_.push_back(system.colorMaterial(slotColor(static_cast<int>(s))));
     }
     runDraws_.resize(figure_->runs.size());
     for (size_t k = 0; k < figure_->runs.size(); ++k) {

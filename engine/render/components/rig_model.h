@@ -11,6 +11,11 @@
 //   model->setGroupVisible("noir", true);
 //   GameObject* hand = model->bone("hand_r");
 //
+// `looks` lets one template dress a crowd: each look names a body file (a build: slim, broad, heavy),
+// groups to show (a cap, hair) and slot colours (trousers, shirt). A figure wears one, picked once from
+// where it first stands, so a level always shows the same crowd and no game random is drawn for it. The
+// groups the looks name belong to them: only the worn look's are shown from the start.
+//
 // Objects named in `attachments` are moved under a bone when the figure is built, keeping the local
 // placement the scene gave them (a web's start point in the hand). Disabling the component hides the
 // whole figure.
@@ -44,12 +49,26 @@ struct RigAttachment {
     static void describe(Describe<RigAttachment>& d);
 };
 
+struct RigSlotColor {
+    std::string slot;
+    Color color;
+    static void describe(Describe<RigSlotColor>& d);
+};
+
+struct RigLook {
+    std::string body;                  // empty: the rig's own
+    std::vector<std::string> groups;   // shown as well as the model's
+    std::vector<RigSlotColor> colors;  // slots the scene gives no material keep these
+    static void describe(Describe<RigLook>& d);
+};
+
 class RigModel : public Component {
 public:
     std::string rig;                          // file name under assets/rigs, without ".json"
     std::vector<RigSlotMaterial> materials;   // slots not named keep the rig's colour
     std::vector<std::string> groups;          // part groups shown from the start
     std::vector<RigAttachment> attachments;
+    std::vector<RigLook> looks;
     bool castShadows = true;
 
     static void describe(Describe<RigModel>& d);
@@ -61,6 +80,8 @@ public:
     bool built() const { return built_; }
 
     const Rig* rigData() const { return rig_.get(); }
+    // The look worn (an index into `looks`), -1 with none.
+    int look() const { return look_; }
     GameObject* bone(std::string_view name) const;
 
     // False, with an error naming this object, for a slot or group the rig does not have.
@@ -108,6 +129,8 @@ private:
     bool ensureRig();
     std::string who() const;
     void applySlot(int slot);
+    void pickLook();
+    Color slotColor(int slot) const;
     void applyVisibility();
 
     // The fields `materials` and `groups` are the state: the setters edit them, so a dump shows
@@ -115,6 +138,7 @@ private:
     std::shared_ptr<const Rig> rig_;
     bool rigFailed_ = false;
     bool built_ = false;
+    int look_ = -1;
     std::vector<Ref<GameObject>> bones_;
     std::vector<Part> parts_;
     std::vector<std::string> groupNames_;

@@ -1,8 +1,10 @@
 #include "game/webfighting/enemies/enemy_web_fighting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/rig.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -122,6 +124,17 @@ void EnemyWebFighting::findParts(const std::string& who) {
     for (silk::Rigidbody* rb : gameObject().getComponentsInChildren<silk::Rigidbody>()) _rigidbodies.emplace_back(rb);
 }
 
+// The gun is modelled into the figure (the rig's "pistol" group), so it shows with the pistol it stands
+// for and goes when a scene disarms the enemy.
+void EnemyWebFighting::showGun(bool shown) {
+    for (const silk::Ref<silk::RigModel>& ref : _skinnedMeshRenderers) {
+        silk::RigModel* model = ref.get();
+        if (!model || !model->rigData()) continue;
+        const std::vector<std::string> groups = model->rigData()->groups();
+        if (std::find(groups.begin(), groups.end(), "pistol") != groups.end()) model->setGroupVisible("pistol", shown);
+    }
+}
+
 void EnemyWebFighting::onStart() {
     const std::string who = gameObject().path() + ": EnemyWebFighting";
     findParts(who);
@@ -138,6 +151,7 @@ void EnemyWebFighting::onStart() {
         pistol->gameObject().setActive(false);
         if (silk::GameObject* canvas = markerCanvas(_shootMarker.get())) canvas->setActive(false);
     }
+    showGun(pistol && _enablePistol);
     if (!web) silk::log::error(who, ".web is not set; a caught enemy shows no web");
     chooseWeakness();
 }

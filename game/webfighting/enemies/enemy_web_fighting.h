@@ -149,6 +149,7 @@ protected:
     // Steps 2 and 3 of the ragdoll: marks hidden, bones loose, animator off.
     void fall();
     void deadLook();
+    void showGun(bool shown);
     void pushBones(float force);
     void dissolve(const silk::TemplateRef& dieFxPrefab);
     void hideMarkers();

@@ -1,5 +1,6 @@
 // Skinned figures: the mesh lofted from a rig and its body file, the draws a figure makes, the bounds
 // its bones give, and what a broken body file does.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -34,7 +35,7 @@ struct FigureTest : testing::ComponentWorld {
 };
 
 TEST_F(FigureTest, EveryShippedBodyIsClosedLowPolyAndFullyWeighted) {
-    for (const char* name : {"hero", "hero_round", "hero_tall", "enemy", "boss", "villain"}) {
+    for (const char* name : {"hero", "hero_round", "hero_tall", "enemy", "boss", "villain", "drone", "hoverboard"}) {
         SCOPED_TRACE(name);
         camera({0, 1, -5});
         RigModel* m = figure(name);
@@ -152,6 +153,42 @@ TEST_F(FigureTest, TwoFiguresOfOneRigShareOneMesh) {
     EXPECT_NE(drawn().skinnedDraws.front().firstBone, drawn().skinnedDraws.back().firstBone);
 }
 
+TEST_F(FigureTest, ACrowdOfOneTemplateWearsItsLooksByWhereEachStands) {
+    camera({0, 1, -5});
+    auto dressed = [&](Vector3 at) {
+        GameObject* g = object("Enemy", at);
+        g->setActive(false);
+        auto* m = g->addComponent<RigModel>();
+        m->rig = "enemy";
+        m->looks = {{"enemy", {"hair"}, {{"pants", Color(0.1f, 0.2f, 0.4f)}}},
+                    {"enemy_slim", {"cap"}, {}},
+                    {"enemy_heavy", {"beard"}, {{"skin", Color(0.5f, 0.3f, 0.2f)}}}};
+        m->groups = {"cap", "beard"};  // a copy of a dressed figure: what its look gave is taken off first
+        g->setActive(true);
+        return m;
+    };
+    std::map<const FigureMesh*, int> builds;
+    for (int i = 0; i < 12; ++i) {
+        RigModel* m = dressed({-3.0f + 0.55f * i, 0, 8.5f});
+        ASSERT_GE(m->look(), 0);
+        ASSERT_TRUE(m->skinned());
+        ++builds[m->figure()];
+        const std::vector<std::string> mine = m->looks[m->look()].groups;
+        for (const char* g : {"hair", "cap", "beard"})
+            EXPECT_EQ(m->groupVisible(g), mine.front() == g) << g << " on look " << m->look();
+        EXPECT_EQ(dressed(m->transform().position())->look(), m->look()) << "the same place, the same look";
+    }
+    EXPECT_EQ(builds.size(), 3u) << "each look's build is one shared mesh";
+    // The armed enemy's gun is a group of the body, hidden until shown.
+    RigModel* m = dressed({0, 0, 0});
+    const std::vector<std::string> groups = m->rigData()->groups();
+    int pistol = static_cast<int>(std::find(groups.begin(), groups.end(), "pistol") - groups.begin());
+    bool gun = false;
+    for (const FigureRun& r : m->figure()->runs) gun = gun || r.group == pistol;
+    EXPECT_TRUE(gun);
+    EXPECT_FALSE(m->groupVisible("pistol"));
+}
+
 TEST_F(FigureTest, ABrokenBodyFileNamesEveryMistake) {
     std::string saved = assets::directory();
     camera({0, 1, -5});
@@ -169,6 +206,8 @@ TEST_F(FigureTest, ABrokenBodyFileNamesEveryMistake) {
         {R"({"pieces": [{"points": ["hips", "spine"], "slot": "suit", "sections": [[1, 0.1, 0.1], [0, 0.1, 0.1]]}]})", "order of t"},
         {R"({"pieces": [{"points": ["hips"], "slot": "suit", "sections": [[0, 0.1, 0.1]]}]})", "at least two points"},
         {R"({"pieces": [{"points": ["hips", "spine"], "slot": "suit", "sections": [[0, 0.1, 0.1]], "colour": 1}]})", "colour"},
+        {R"({"pieces": [{"points": ["hips", "spine"], "slot": "suit", "sections": [[0, 0.1, 0.1]], "group": "cape"}]})", "unknown group 'cape'"},
+        {R"({"include": "gear", "pieces": [{"points": ["hips", "spine"], "slot": "suit", "sections": [[0, 0.1, 0.1]]}]})", "'include'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
