@@ -191,11 +191,11 @@ void FlightRecorder::onSignal(int sig) {
             writeAll(2, "\n", 1);
         }
     }
-    // The handler that was there before takes over: the fault happens again on return, an abort is
-    // raised again.
+    // The handler that was there before takes over, with the signal raised again (a fault sent by
+    // another process would not come back on its own).
     for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
         if (kSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
-    if (sig == SIGABRT) ::raise(sig);
+    ::raise(sig);
 }
 
 void FlightRecorder::installSignalHandlers() {

@@ -248,7 +248,8 @@ int Replayer::finish(const std::string& hex) {
     const std::uint64_t f = frame();
     if (!file_.ended) {
         ranOut_ = true;
-        log::error("replay: the recording ends at frame ", f, " without its end line (cut short); its input ran out there");
+        log::error("replay: the recording ends at frame ", f, " without its end line (a flight recording written while ",
+                   "the run went on, or a run cut short); played up to there, its input ran out");
     } else if (f < file_.endFrame) {
         log::error("replay: stopped at frame ", f, " of ", file_.endFrame);
         ranOut_ = true;
