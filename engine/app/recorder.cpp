@@ -1,5 +1,6 @@
 #include "engine/app/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <elf.h>
@@ -64,6 +65,7 @@ Recorder::Recorder(World& world, const replay::Header& header, const std::string
     Input::of(world_).setTap(this);
     wall_clock::setFeed(this);
     setAndroidListener(this);
+    http::setFeed(this);
     pausing_ = world_.pausing.addListener([this](bool paused) {
         replay::Entry e;
         e.kind = replay::Kind::Pause;
@@ -98,6 +100,7 @@ Recorder::~Recorder() {
     if (Input* in = Input::find(world_)) in->setTap(nullptr);
     wall_clock::setFeed(nullptr);
     setAndroidListener(nullptr);
+    http::setFeed(nullptr);
     if (file_) std::fclose(file_);
 }
 
@@ -226,6 +229,24 @@ void Recorder::answered(std::string_view method, bool value) {
     scratch_.clear();
     replay::appendEntry(scratch_, e);
     emit(e.frame);
+}
+
+const http::Response* Recorder::seen(std::uint64_t request, const http::Response* network) {
+    if (!network) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (std::find(answeredRequests_.begin(), answeredRequests_.end(), request) != answeredRequests_.end()) return network;
+    answeredRequests_.push_back(request);
+    replay::Entry e;
+    e.frame = world_.clock().frameCount;
+    e.kind = replay::Kind::Http;
+    e.number = static_cast<std::int64_t>(request);
+    e.number2 = network->status;
+    e.text = network->body;
+    e.b = network->error;
+    scratch_.clear();
+    replay::appendEntry(scratch_, e);
+    emit(e.frame);
+    return network;
 }
 
 }  // namespace silk

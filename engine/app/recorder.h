@@ -3,7 +3,8 @@
 // replay_file.h): fingers and keys as the input phase applies them (a window's, a script's and the
 // built-in player's alike, since they all press through input), pauses and quits, window sizes and
 // frame times that differ from the step, the desktop Android side's settings and every answer the
-// Android side gives, every wall-clock reading, and the frame each background load finished building.
+// Android side gives, every wall-clock reading, the network's answers (on the frame the game first saw
+// each), and the frame each background load finished building.
 // The lines go to the flight recorder always and to the --record file when there is one.
 
 #include <cstdio>
@@ -17,13 +18,14 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/platform/http.h"
 
 namespace silk {
 
 // This build's identity: the GNU build id the linker put in the program, as hex ("unknown" without).
 std::string buildId();
 
-class Recorder final : public Input::Tap, public wall_clock::Feed, public AndroidListener {
+class Recorder final : public Input::Tap, public wall_clock::Feed, public AndroidListener, public http::Feed {
 public:
     // Starts hearing everything at once; `header` says what the run starts from.
     Recorder(World& world, const replay::Header& header, const std::string& flightFolder);
@@ -54,6 +56,8 @@ public:
     wall_clock::Reading read(const wall_clock::Reading& machine) override;
     void delivered(const AndroidMessage& message) override;
     void answered(std::string_view method, bool value) override;
+    bool useNetwork(std::uint64_t) override { return true; }
+    const http::Response* seen(std::uint64_t request, const http::Response* network) override;
 
 private:
     std::uint64_t outsideFrame() const;
@@ -69,6 +73,7 @@ private:
     float step_ = 0;
     int width_ = 0, height_ = 0;
     bool looping_ = false;
+    std::vector<std::uint64_t> answeredRequests_;
     Connection pausing_, quitting_;
 };
 

@@ -176,6 +176,9 @@ bool readEntry(const std::vector<std::string>& w, Entry& e) {
     }
     if (what == "clock") return e.kind = Kind::Clock, n == 2 && toInt(arg(0), e.number) && toInt(arg(1), e.number2);
     if (what == "load") return e.kind = Kind::Load, n == 1 && (e.a = arg(0), true);
+    if (what == "http")
+        return e.kind = Kind::Http, n == 4 && toInt(arg(0), e.number) && toInt(arg(1), e.number2) &&
+                                        (e.text = arg(2), e.b = arg(3), true);
     if (what == "hash") return e.kind = Kind::Hash, n == 1 && (e.a = arg(0), true);
     return false;
 }
@@ -343,6 +346,15 @@ void appendEntry(std::string& out, const Entry& e) {
         case Kind::Load:
             appendFrame(out, e.frame, "load");
             appendWord(out, e.a);
+            break;
+        case Kind::Http:
+            appendFrame(out, e.frame, "http");
+            appendInt(out, e.number);
+            appendInt(out, e.number2);
+            out += ' ';
+            appendQuoted(out, e.text);
+            out += ' ';
+            appendQuoted(out, e.b);
             break;
         case Kind::Hash:
             appendFrame(out, e.frame, "hash");

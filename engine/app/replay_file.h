@@ -61,6 +61,7 @@ enum class Kind : std::uint8_t {
     Answer,      // a boolean Java call answered: `a` method, `number` 0 or 1
     Clock,       // a wall-clock reading: `number` unix nanoseconds, `number2` offset seconds
     Load,        // a background load built its scene: `a` scene name
+    Http,        // the game first saw request `number` answered: status `number2`, body `text`, error `b`
     Hash,        // the state hash after the frame: `a` hex
 };
 

@@ -62,6 +62,9 @@ Replayer::Replayer(replay::File file) : file_(std::move(file)) {
             case K::Clock: clock_.push_back(&e); break;
             case K::Load: loads_.push_back(&e); break;
             case K::Hash: hashes_.push_back(&e); break;
+            case K::Http:
+                http_.push_back({static_cast<std::uint64_t>(e.number), e.frame, {static_cast<int>(e.number2), e.text, e.b}});
+                break;
         }
     }
     if (file_.ended) lastFrame_ = file_.endFrame;
@@ -76,6 +79,7 @@ Replayer::~Replayer() {
     }
     wall_clock::setFeed(nullptr);
     setAndroidListener(nullptr);
+    http::setFeed(nullptr);
 }
 
 bool Replayer::prepareFolder(const std::string& folder, std::string& error) const {
@@ -113,6 +117,7 @@ void Replayer::attach(World& world, PlatformServices& platform) {
     in.setScreenSize(h.screenWidth, h.screenHeight);
     if (RenderSystem* rs = RenderSystem::find(world)) rs->renderer().setTargetSize(h.screenWidth, h.screenHeight);
     in.addSource(this);
+    http::setFeed(this);
     wall_clock::setFeed(this);
     setAndroidListener(this);
     if (h.android != "desktop") {
@@ -216,6 +221,12 @@ void Replayer::answered(std::string_view method, bool value) {
     if (e.a != method || (e.number != 0) != value)
         parted("the Android side answered " + std::string(method) + " " + (value ? "true" : "false") + ", the recording " +
                e.a + " " + (e.number ? "true" : "false"));
+}
+
+const http::Response* Replayer::seen(std::uint64_t request, const http::Response*) {
+    for (const Answer& a : http_)
+        if (a.request == request) return frame() >= a.frame ? &a.response : nullptr;
+    return nullptr;  // the recording never saw it answered
 }
 
 bool Replayer::wantsHash() const {

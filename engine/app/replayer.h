@@ -1,7 +1,8 @@
 #pragma once
 // Plays a replay file (engine/app/replay_file.h) back: the recorded fingers and keys at the input
 // phase of their frame, the pauses, sizes, frame times and desktop Android settings before theirs, the
-// wall-clock readings in the order the game asks, background loads finishing on the recorded frame.
+// wall-clock readings in the order the game asks, the network's answers and background loads on the
+// frames they came in (the network is not asked).
 // The Android side: a recording made against the desktop stand-in plays against it again (it answers
 // the same to the same calls; what it says is checked against what was recorded), one made against
 // another side (a phone) gets the recorded answers back.
@@ -19,10 +20,11 @@
 #include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/http.h"
 
 namespace silk {
 
-class Replayer final : public InputSource, public wall_clock::Feed, public AndroidListener {
+class Replayer final : public InputSource, public wall_clock::Feed, public AndroidListener, public http::Feed {
 public:
     static constexpr int kMatch = 0, kBuildDiffers = 3, kStateDiffers = 4, kInputRanOut = 5;
 
@@ -52,6 +54,8 @@ public:
     wall_clock::Reading read(const wall_clock::Reading& machine) override;
     void delivered(const AndroidMessage& message) override;
     void answered(std::string_view method, bool value) override;
+    bool useNetwork(std::uint64_t) override { return false; }
+    const http::Response* seen(std::uint64_t request, const http::Response* network) override;
 
 private:
     class RecordedAndroid;
@@ -67,6 +71,11 @@ private:
     PlatformServices* platform_ = nullptr;
     RecordedAndroid* recorded_ = nullptr;  // owned by the platform services
     // Cursors into the entries, one per kind of thing played.
+    struct Answer {
+        std::uint64_t request, frame;
+        http::Response response;
+    };
+    std::vector<Answer> http_;
     std::vector<const replay::Entry*> outside_, input_, clock_, messages_, answers_, loads_, hashes_;
     std::size_t outsideAt_ = 0, inputAt_ = 0, clockAt_ = 0, messagesAt_ = 0, answersAt_ = 0, hashesAt_ = 0;
     float step_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/app/replay_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/http.h"
 
 namespace silk {
 namespace {
@@ -69,6 +70,9 @@ TEST(ReplayFile, EveryKindOfLineReadsBackAsItWasWritten) {
         other(9, Kind::Load, "WebFight2"),
         other(9, Kind::Hash, "00ff00ff00ff00ff"),
     };
+    Entry http = other(9, Kind::Http, {}, "timed out", 2, 0);
+    http.text = "{\"RealName\": \"1\"}\n";
+    entries.push_back(http);
     Entry text;
     text.frame = 10;
     text.event.kind = Input::Event::Text;
@@ -138,7 +142,7 @@ TEST(ReplayFile, EveryKindOfLineReadsBackAsItWasWritten) {
         EXPECT_EQ(got.number, want.number);
         EXPECT_EQ(got.number2, want.number2);
         EXPECT_EQ(got.seconds, want.seconds);
-        if (want.kind == Kind::Input || want.kind == Kind::Message) {
+        if (want.kind == Kind::Input || want.kind == Kind::Message || want.kind == Kind::Http) {
             EXPECT_EQ(got.text, want.text);
         }
         if (want.kind != Kind::Input) continue;
@@ -271,6 +275,33 @@ TEST_F(FlightRecorderTest, AFullRingLetsTheOldestFramesGoFirstAndTheFilesTakeTur
     EXPECT_EQ(file.header.from, r.firstFrame());
     EXPECT_EQ(file.entries.front().frame, r.firstFrame());
     EXPECT_EQ(file.entries.back().frame, 5000u);
+}
+
+// What a replay does to a request: the network is left out, and the game sees the answer it is given
+// on the poll it is given it.
+TEST(HttpFeed, ARequestUnderAFeedIsAnsweredByItAlone) {
+    struct Given final : http::Feed {
+        bool useNetwork(std::uint64_t request) override { return asked = request, false; }
+        const http::Response* seen(std::uint64_t request, const http::Response* network) override {
+            EXPECT_EQ(request, asked);
+            EXPECT_EQ(network, nullptr) << "the network was asked";
+            return ++polls >= 3 ? &answer : nullptr;
+        }
+        std::uint64_t asked = 0;
+        int polls = 0;
+        http::Response answer{200, "{}", ""};
+    } given;
+    http::setFeed(&given);
+    {
+        http::Pending request("http://127.0.0.1:9/never", std::chrono::milliseconds(50));
+        EXPECT_FALSE(request.done());
+        EXPECT_EQ(request.response().error, "not finished");
+        EXPECT_TRUE(request.done());
+        EXPECT_EQ(request.response().body, "{}");
+        EXPECT_EQ(request.response().status, 200);
+    }
+    http::setFeed(nullptr);
+    EXPECT_GT(given.asked, 0u);
 }
 
 TEST(AppOptions, AReplayPlaysAloneAndHashesComeEveryWholeNumberOfFrames) {
