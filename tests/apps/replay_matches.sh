@@ -3,7 +3,8 @@
 # template its scene instantiates): the built-in player wins it with --record; --replay of that file
 # reaches the same state hash at the end, and replaying it starts no player of its own. Then a shorter
 # recording, ending a second after the player's first tap in the level: replayed as it is, it matches;
-# with that one tap moved a few pixels it ends with another hash, and says where it parted.
+# with that one tap moved a few pixels it ends with another hash, and says where it parted. Cut short,
+# it says its input ran out (exit code 5); made by another build, it says so (exit code 3).
 #   replay_matches.sh SILKSTRIKE ASSET_DIR WORK_DIR KIND
 set -uo pipefail
 game=$1
@@ -66,4 +67,16 @@ code=$?
 [[ $code -eq 4 ]] || fail "the moved tap: exit code $code, not 4 (the state differs) ($(grep 'replay:' moved.log))"
 [[ "$(end_hash moved.log)" != "$(end_hash short.log)" ]] || fail "the moved tap ends with the recorded hash $(end_hash short.log)"
 grep -q "^error: replay: the state at the end" moved.log || fail "the parting is not said: $(grep 'replay:' moved.log)"
+# A recording cut short, and one from another build, say so with their own exit codes.
+head -n -1 short.replay > cut.replay
+replay cut cut.replay
+code=$?
+[[ $code -eq 5 ]] || fail "a recording without its end: exit code $code, not 5 ($(grep 'replay:' cut.log))"
+grep -q '^error: replay: the recording ends at frame [0-9]* without its end line' cut.log || fail "the cut is not said: $(grep 'replay:' cut.log)"
+sed 's/^build .*/build 0000/' short.replay > other-build.replay
+replay other-build other-build.replay
+code=$?
+[[ $code -eq 3 ]] || fail "a recording of another build: exit code $code, not 3 ($(grep 'replay:' other-build.log))"
+grep -q '^warning: replay: recorded by build 0000, this is build ' other-build.log || fail "the other build is not said at the start"
+grep -q '^error: replay: the recording comes from another build (0000)' other-build.log || fail "the other build is not said at the end"
 echo "ok: $level ($want): $(wc -c < full.replay) bytes for $(awk '/^end/ {print $2}' full.replay) frames, replays to $(end_hash full.log)"
