@@ -61,7 +61,10 @@ done
 kill -SEGV "$pid"
 wait "$pid"
 code=$?
-[[ $code -eq $((128 + 11)) ]] || fail "the game did not die of SIGSEGV (exit code $code)"
+# The handler hands the signal on to the one before it: the system's (death by SIGSEGV), or under the
+# sanitizers theirs, which reports it and exits.
+[[ $code -eq $((128 + 11)) ]] || grep -q 'AddressSanitizer: SEGV' fatal.log ||
+    fail "the game did not die of SIGSEGV (exit code $code)"
 grep -q 'flight recorder: fatal signal; the last minute of input is in .*fatal/replays/flight-1.replay' fatal.log ||
     fail "the signal handler said nothing: $(tail -3 fatal.log)"
 head -1 fatal/replays/flight-1.replay | grep -qx 'silkstrike-replay 1' || fail "the file written on the signal is no replay file"
