@@ -3,13 +3,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <SDL2/SDL.h>
 
 #include "engine/anim/animators.h"
 #include "engine/app/android_start.h"
+#include "engine/app/recorder.h"
 #include "engine/app/render_commands.h"
+#include "engine/app/replayer.h"
 #include "engine/app/sound_switch.h"
+#include "engine/app/state_hash.h"
 #include "engine/app/systems.h"
 #include "engine/app/ui_commands.h"
 #include "engine/app/window.h"
@@ -21,6 +26,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -30,10 +36,15 @@ namespace silk {
 const char* appUsage() {
     return "usage: silkstrike [--headless] [--autoplay] [--script FILE] [--screenshot FILE] [--scene NAME]\n"
            "                  [--data-dir DIR] [--assets DIR] [--frames N] [--fullscreen] [--log-events]\n"
-           "                  [--android KEY=VALUE ...] [--levels N] [--monkey SEED [--monkey-events N]]\n";
+           "                  [--android KEY=VALUE ...] [--levels N] [--monkey SEED [--monkey-events N]]\n"
+           "                  [--record FILE | --replay FILE] [--hash-every N]\n";
 }
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error) {
+    for (int i = 0; i < argc; ++i) {
+        if (i) out.commandLine += ' ';
+        out.commandLine += argv[i];
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -53,6 +64,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
         else if (a == "--data-dir") { if (!value(out.dataDir)) return false; }
         else if (a == "--assets") { if (!value(out.assetsDir)) return false; }
         else if (a == "--scene") { if (!value(out.scene)) return false; }
+        else if (a == "--record") { if (!value(out.record)) return false; }
+        else if (a == "--replay") { if (!value(out.replay)) return false; }
         else if (a == "--android") {
             std::string kv;
             if (!value(kv)) return false;
@@ -61,7 +74,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
                 return false;
             }
             out.android.push_back(kv);
-        } else if (a == "--frames" || a == "--levels" || a == "--monkey" || a == "--monkey-events") {
+        } else if (a == "--frames" || a == "--levels" || a == "--monkey" || a == "--monkey-events" || a == "--hash-every") {
             std::string n;
             if (!value(n)) return false;
             char* end = nullptr;
@@ -69,16 +82,28 @@ bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error)
             unsigned long long v = std::strtoull(n.c_str(), &end, 10);
             const bool seed = a == "--monkey";
             const unsigned long long most = a == "--levels" ? 100'000'000ull : 1'000'000'000'000ull;
-            if (n.empty() || *end || n[0] == '-' || errno == ERANGE || (!seed && v > most) || (a == "--levels" && v == 0)) {
+            if (n.empty() || *end || n[0] == '-' || errno == ERANGE || (!seed && v > most) ||
+                ((a == "--levels" || a == "--hash-every") && v == 0)) {
                 error = a + " takes a whole number, got " + n;
                 return false;
             }
             if (a == "--frames") out.frames = static_cast<long>(v);
             else if (a == "--levels") out.levels = static_cast<long>(v);
+            else if (a == "--hash-every") out.hashEvery = static_cast<long>(v);
             else if (seed) out.monkey = true, out.monkeySeed = v;
             else out.monkeyEvents = static_cast<long>(v);
         } else {
             error = "unknown option " + a;
+            return false;
+        }
+    }
+    // A replay's input, scene and Android side all come from its file: nobody else may play.
+    if (!out.replay.empty()) {
+        const char* other = out.autoplay ? "--autoplay" : !out.script.empty() ? "--script" : out.monkey ? "--monkey"
+                            : !out.record.empty() ? "--record" : !out.scene.empty() ? "--scene"
+                            : !out.android.empty() ? "--android" : !out.screenshot.empty() ? "--screenshot" : nullptr;
+        if (other) {
+            error = std::string("--replay plays the recorded input only; it does not go with ") + other;
             return false;
         }
     }
@@ -90,6 +115,10 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
     // Options may still name other folders (SDL passes the activity's arguments on).
     android_start::prepareStorage();
 #endif
+    if (!options_.replay.empty() && !prepareReplay()) {
+        replayFailed_ = true;
+        return;
+    }
     if (!options_.dataDir.empty()) setDataFolder(options_.dataDir);
     if (!options_.assetsDir.empty()) assets::setDirectory(options_.assetsDir);
     // Before anything reads or writes there. Exiting is kinder than playing on without saving: a player
@@ -101,6 +130,12 @@ App::App(AppOptions options, GameHooks hooks) : options_(std::move(options)), ho
         return;
     }
     log::setFile(dataPath("silkstrike.log"));
+    // What this run starts from, for a recording: before anything reads or writes there.
+    if (options_.replay.empty())
+        for (const char* name : replay::kStartFiles) {
+            FileRead f = readFile(dataPath(name), 1u << 24);
+            startFiles_.emplace_back(name, f.ok() ? std::optional<std::string>(std::move(f.bytes)) : std::nullopt);
+        }
     // Read while the first scene is built, not in the first frame that has an animator.
     Animators::preloadSharedLibrary();
     world_ = std::make_unique<World>();
@@ -127,7 +162,92 @@ void App::addScriptCommands(ScriptRunner& runner) {
     addUiScriptCommands(runner);
 }
 
+bool App::prepareReplay() {
+    std::string error;
+    replayer_ = Replayer::load(options_.replay, error);
+    if (!replayer_) {
+        log::error("--replay: ", error);
+        return false;
+    }
+    // A folder of its own, so the player's progress is never played over: one made for it, or an
+    // empty one given with --data-dir.
+    std::string folder = options_.dataDir;
+    if (folder.empty()) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "silkstrike-replay-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            log::error("--replay: cannot make a data folder for the replay: ", std::strerror(errno));
+            return false;
+        }
+        folder = replayFolder_ = pattern;
+    }
+    if (!replayer_->prepareFolder(folder, error)) {
+        log::error("--replay: ", error);
+        return false;
+    }
+    options_.dataDir = folder;
+    options_.scene = replayer_->header().scene;
+    log::info("replay of ", options_.replay, " (", replayer_->header().args, ") in ", folder);
+    return true;
+}
+
+void App::startRecording() {
+    replay::Header h;
+    h.build = buildId();
+    h.step = window_ && options_.screenshot.empty() ? 1.0f / 60.0f : kHeadlessFrame;
+    const Input& in = Input::of(*world_);
+    h.screenWidth = in.screenWidth();
+    h.screenHeight = in.screenHeight();
+    h.seed = World::kRandomSeed;
+    h.android = platform_->usesDesktop() ? "desktop" : "other";
+    h.scene = options_.scene;
+    h.args = options_.commandLine;
+    for (auto& [name, bytes] : startFiles_) h.files.push_back({name, bytes.has_value(), bytes.value_or("")});
+    startFiles_.clear();
+    recorder_ = std::make_unique<Recorder>(*world_, h, dataPath(FlightRecorder::kFolder));
+    platform_->onDesktopSet = [this](std::string_view key, std::string_view value) {
+        replay::Entry e;
+        e.kind = replay::Kind::AndroidSet;
+        e.a = std::string(key);
+        e.b = std::string(value);
+        recorder_->note(std::move(e));
+    };
+    if (!options_.record.empty()) {
+        std::string error;
+        if (!recorder_->openFile(options_.record, error)) log::error("--record: ", error, "; the run goes on unrecorded");
+    }
+}
+
+std::string App::hashNow() const { return stateHash(*world_, hooks_.stateBytes); }
+
+void App::afterFrame() {
+    const std::uint64_t frame = world_->clock().frameCount;
+    const bool due = options_.hashEvery > 0 && frame % static_cast<std::uint64_t>(options_.hashEvery) == 0;
+    if (replayer_) {
+        if (!due && !replayer_->wantsHash()) return;
+        std::string hex = hashNow();
+        if (due) log::info("hash ", frame, " ", hex);
+        replayer_->compareHash(hex);
+        return;
+    }
+    if (!due) return;
+    std::string hex = hashNow();
+    log::info("hash ", frame, " ", hex);
+    if (recorder_) recorder_->hash(frame, hex);
+}
+
+void App::finishRecording() {
+    if (!recorder_ || (options_.record.empty() && options_.hashEvery == 0)) return;
+    const std::uint64_t frame = world_->clock().frameCount;
+    std::string hex = hashNow();
+    log::info("hash ", frame, " ", hex, " (end)");
+    recorder_->finish(frame, hex);
+}
+
 App::~App() {
+    if (platform_) platform_->onDesktopSet = nullptr;
+    recorder_.reset();
+    replayer_.reset();
     monkey_.reset();
     autoplay_.reset();
     script_.reset();
@@ -137,6 +257,12 @@ App::~App() {
     services_.clear();
     window_.reset();
     log::setFile("");
+    if (!replayFolder_.empty()) {
+        releaseDataFolder();
+        setDataFolder("");
+        std::error_code ec;
+        std::filesystem::remove_all(replayFolder_, ec);
+    }
 }
 
 bool App::loadFirstScene() {
@@ -198,6 +324,7 @@ void App::openAudio() {
 }
 
 int App::run() {
+    if (replayFailed_) return 2;
     if (folderInUse_) return 1;
     // The renderer comes first: game set-up and the first scene's creation calls may already use it.
     if (!options_.screenshot.empty()) {
@@ -212,6 +339,12 @@ int App::run() {
         // Headless: the null renderer, on the screen input assumes, so projections and taps agree.
         Input& in = Input::of(*world_);
         RenderSystem::install(*world_, nullptr).renderer().setTargetSize(in.screenWidth(), in.screenHeight());
+    }
+    if (replayer_) {
+        replayer_->attach(*world_, *platform_);
+        replayer_->atStart();
+    } else {
+        startRecording();
     }
     for (const std::string& kv : options_.android) {
         std::string error;
@@ -237,12 +370,15 @@ int App::run() {
         return 1;
     }
     if (!loadFirstScene()) return 1;
+    if (replayer_) return runReplay();
     if (options_.autoplay && hooks_.autoplay) autoplay_->start([this] { return hooks_.autoplay(*this); });
     if (options_.monkey) {
         monkey_ = std::make_unique<Monkey>(*world_, options_.monkeySeed, options_.monkeyEvents);
         addScriptCommands(monkey_->commands());
     }
+    recorder_->loopStarts();
     int code = !options_.screenshot.empty() ? runScreenshot() : window_ ? runWindow() : runHeadless();
+    finishRecording();
     return sceneLoadFailed_ ? 1 : code;
 }
 
@@ -256,7 +392,9 @@ int App::runHeadless() {
     int code = 0;
     while (true) {
         if (!prepareFrame(code)) return code;
+        recorder_->beforeFrame(kHeadlessFrame);
         world_->frame(kHeadlessFrame);
+        afterFrame();
         ++frames;
         if (world_->quitRequested()) break;
         if (options_.frames >= 0 && frames >= options_.frames) break;
@@ -303,7 +441,9 @@ int App::runScreenshot() {
         if (!prepareFrame(code)) return code;
         bool last = i == frames - 1 || world_->quitRequested();
         if (last) rs.requestScreenshot(options_.screenshot, [&written](bool ok) { written = ok; });
+        recorder_->beforeFrame(kHeadlessFrame);
         world_->frame(kHeadlessFrame);
+        afterFrame();
         window_->swap();
         if (last) break;
     }
@@ -347,7 +487,10 @@ int App::runWindow() {
             continue;
         }
         if (!prepareFrame(code)) break;
-        world_->frame(clock.tick());
+        const float dt = clock.tick();
+        recorder_->beforeFrame(dt);
+        world_->frame(dt);
+        afterFrame();
         window_->swap();
         ++frames;
         if (world_->quitRequested()) break;
@@ -357,6 +500,35 @@ int App::runWindow() {
     window_->setBackgroundHandler({});
     log::info("ran ", frames, " frames, ", world_->clock().unscaledTime, " s");
     return code;
+}
+
+int App::runReplay() {
+    // In a window the recorded frames are shown at the display's pace; only closing it counts, the
+    // rest of what the window says is the viewer's, not the run's.
+    std::unique_ptr<FramePacer> pacer;
+    if (window_) pacer = std::make_unique<FramePacer>(displayRefreshRate(*window_));
+    std::vector<WindowEvent> pending;
+    const auto started = std::chrono::steady_clock::now();
+    while (replayer_->framesLeft()) {
+        if (window_) {
+            pacer->wait();
+            window_->pump(pending);
+            bool closed = false;
+            for (const WindowEvent& e : pending) closed = closed || e.type == WindowEvent::Type::Quit;
+            if (closed) break;
+        }
+        const float dt = replayer_->beforeFrame();
+        world_->frame(dt);
+        afterFrame();
+        if (window_) window_->swap();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    log::info("replayed ", world_->clock().frameCount, " frames (", world_->clock().unscaledTime, " s of game time) in ",
+              seconds, " s");
+    const std::string hex = hashNow();
+    log::info("hash ", world_->clock().frameCount, " ", hex, " (end)");
+    const int code = replayer_->finish(hex);
+    return sceneLoadFailed_ && code == 0 ? 1 : code;
 }
 
 }  // namespace silk

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/autoplay_runner.h"
@@ -33,6 +34,10 @@ struct AppOptions {
     std::uint64_t monkeySeed = 0;
     long monkeyEvents = 2000;
     std::vector<std::string> android;  // "KEY=VALUE" settings for the desktop Android side
+    std::string record;       // --record FILE: the run's input to a replay file
+    std::string replay;       // --replay FILE: plays one back instead of anyone playing
+    long hashEvery = 0;       // --hash-every N: the state hash every N frames (0: only at the end of a record or replay)
+    std::string commandLine;  // as given, for a recording's header
 };
 
 // Parses the command line; false with a usage error.
@@ -52,6 +57,8 @@ struct GameHooks {
     // the world and queues more on `App::autoplay().commands()`. Done ends its part of the run, Failed
     // the whole run with a non-zero exit code.
     std::function<AutoplayStep(class App&)> autoplay;
+    // The game's own state as bytes, for the state hash (its globals and its save file).
+    std::function<std::string()> stateBytes;
 };
 
 class App {
@@ -96,6 +103,14 @@ private:
     // A run with a script or the player ends once both are through.
     bool scriptAndPlayerDone() const;
     void addScriptCommands(ScriptRunner& runner);
+    // --record and the flight recorder: what the run starts from, then everything from outside.
+    void startRecording();
+    // After each frame: a hash when one is due; at the end, the last one and the file closed.
+    void afterFrame();
+    void finishRecording();
+    std::string hashNow() const;
+    int runReplay();
+    bool prepareReplay();
 
     AppOptions options_;
     GameHooks hooks_;
@@ -106,6 +121,11 @@ private:
     std::unique_ptr<PlatformServices> platform_;
     std::vector<std::shared_ptr<void>> services_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<class Recorder> recorder_;
+    std::unique_ptr<class Replayer> replayer_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> startFiles_;  // read before anything else
+    std::string replayFolder_;   // a replay's own data folder, made for it and removed after
+    bool replayFailed_ = false;
     bool sceneLoadFailed_ = false;  // the run ends with an error: the game has nothing to show
     bool folderInUse_ = false;      // another game holds the data folder: nothing is made, run() returns 1
 };

@@ -117,7 +117,9 @@ void PlatformServices::frameStart() {
 
 std::string PlatformServices::setDesktop(std::string_view key, std::string_view value) {
     if (other_) return "the Android side here is not the desktop stand-in; it takes no settings";
-    return desktop_.set(key, value);
+    std::string refused = desktop_.set(key, value);
+    if (refused.empty() && onDesktopSet) onDesktopSet(key, value);
+    return refused;
 }
 
 bool PlatformServices::apply(const std::string& keyValue, std::string& error) {

@@ -4,7 +4,9 @@
 // option hands in), messages from it delivered at the start of each frame to the scene object they
 // name, and the `android KEY VALUE` script command for the desktop stand-in.
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/app/script_runner.h"
 #include "engine/core/world.h"
@@ -48,6 +50,8 @@ public:
     void addScriptCommands(ScriptRunner& runner);
     // "KEY=VALUE" from the command line; false with the reason.
     bool apply(const std::string& keyValue, std::string& error);
+    // Hears every setting the desktop stand-in took (a recording keeps them).
+    std::function<void(std::string_view key, std::string_view value)> onDesktopSet;
 
 private:
     // Settings reach the desktop stand-in only; the reason when it is not the side in use.

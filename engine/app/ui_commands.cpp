@@ -1,5 +1,6 @@
 #include "engine/app/ui_commands.h"
 
+#include "engine/app/recorder.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/input_field.h"
@@ -38,6 +39,13 @@ void addUiScriptCommands(ScriptRunner& runner) {
             ui::InputField* f = ref.get();
             if (!f) return err = "text: the input field \"" + path + "\" is gone", false;
             f->setText("");
+            // Not through input, so a recording keeps it on its own.
+            if (Recorder* recording = Recorder::active()) {
+                replay::Entry e;
+                e.kind = replay::Kind::ClearField;
+                e.a = path;
+                recording->note(std::move(e));
+            }
             return true;
         });
         // The tap focuses the field when it comes up; the typing and Enter land in that same frame,

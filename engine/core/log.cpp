@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@ struct State {
     std::unique_ptr<AppendFile> file;
     bool echo = true;
     std::vector<Capture*> captures;
+    std::atomic<ErrorListener> errorListener{nullptr};
 };
 
 State& state() {
@@ -57,7 +59,19 @@ void write(Level level, std::string_view text) {
     }
     // The file is gone by now, so this line only reaches the console and the captures.
     if (!fileFailed.empty()) write(Level::Error, "log: " + fileFailed + "; the log goes to the console only");
+    if (level == Level::Error) {
+        // Outside the lock: the listener may log itself (that line does not call it again).
+        thread_local bool inListener = false;
+        ErrorListener listener = s.errorListener.load();
+        if (listener && !inListener) {
+            inListener = true;
+            listener(text);
+            inListener = false;
+        }
+    }
 }
+
+void setErrorListener(ErrorListener listener) { state().errorListener.store(listener); }
 
 void write(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) write(e.level, e.text);

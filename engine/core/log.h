@@ -25,6 +25,10 @@ void write(Level level, std::string_view text);
 // capture), and the run goes on logging to the console only.
 inline constexpr std::uint64_t kFileKeepBytes = 4u << 20;
 void setFile(const std::string& path, std::uint64_t keepBytes = kFileKeepBytes);
+// Called after each error line is written, on the thread that wrote it (the flight recorder keeps the
+// input that led there); null: nobody. A line the listener writes does not call it again.
+using ErrorListener = void (*)(std::string_view text);
+void setErrorListener(ErrorListener listener);
 // Console echo on or off (tests switch it off to keep their output readable).
 void setEcho(bool on);
 

@@ -23,7 +23,7 @@ World::World() {
     finishedSequences_.reserve(32);
     destroyBatch_.reserve(32);
     destroyQueue_.reserve(32);
-    Random::shared().setSeed(0x5EED5EEDull);
+    Random::shared().setSeed(kRandomSeed);
 }
 
 World::~World() {

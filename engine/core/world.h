@@ -114,6 +114,8 @@ public:
 
     // The world game code talks to through static helpers (Time, finds). The newest world is current.
     static World* current();
+    // What a new world seeds the shared generator with, so runs repeat.
+    static constexpr uint64_t kRandomSeed = 0x5EED5EEDull;
 
     // --- Scenes ---------------------------------------------------------------------------------
     void setSceneSource(std::unique_ptr<SceneSource> source);
@@ -136,6 +138,11 @@ public:
     // a window); loads at once are never spread.
     void setSceneLoadPacing(const SceneLoadPacing& pacing) { pacing_ = pacing; }
     const SceneLoadPacing& sceneLoadPacing() const { return pacing_; }
+    // On a real clock a background load finishes building on whichever frame the clock allows, so a
+    // recording notes that frame and a replay holds the build back until it: the gate is asked before
+    // each step of a build (false: not this frame), and `buildFinished` hears of each build done.
+    std::function<bool(const SceneLoad&)> buildGate;
+    std::function<void(const SceneLoad&)> buildFinished;
     Event<Scene&> sceneLoaded;
     Event<Scene&> sceneUnloaded;
     // A scene asked for by name could not be had (no such scene, or its file is broken), with its
@@ -180,6 +187,10 @@ public:
     // Application paused (going to the background) or resumed; delivered synchronously.
     void pause(bool paused);
     void quit();
+    // Told first, before the pause or quit reaches anyone: what came from outside the game (a window
+    // going away, a script), for a recording.
+    Event<bool> pausing;
+    Event<> quitting;
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
     bool isPaused() const { return paused_; }

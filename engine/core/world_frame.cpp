@@ -140,6 +140,7 @@ void World::endOfFrame() {
 }
 
 void World::pause(bool paused) {
+    pausing.invoke(paused);
     paused_ = paused;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->appPaused(paused);
     // Rare, so a pass over the types that listen is fine; a copy guards against changes meanwhile.
@@ -154,6 +155,7 @@ void World::pause(bool paused) {
 }
 
 void World::quit() {
+    quitting.invoke();
     std::vector<ObjectId> targets;
     for (const TypeInfo* t : TypeInfo::all()) {
         if (!t->hasQuit) continue;
@@ -409,6 +411,7 @@ void World::switchScenes() {
         std::shared_ptr<SceneLoad> l = loads_[i];
         if (!l->staged_ && !l->failed_) {
             if (l->framesWaited_++ < 1) continue;
+            if (buildGate && !buildGate(*l)) continue;
             if (!l->build_->step(pacing_)) {
                 l->progress_ = std::min(0.89f, 0.9f * l->build_->fraction());
                 continue;
@@ -424,6 +427,7 @@ void World::switchScenes() {
                 continue;
             }
             l->progress_ = 0.9f;
+            if (buildFinished) buildFinished(*l);
         }
         if (l->staged_ && l->allowActivation) ready.push_back(l);
     }

@@ -103,6 +103,13 @@ void Input::setJoystick(Vector2 deflection) {
 
 void Input::clearJoystick() { queue_.push_back({Event::JoystickOff}); }
 
+void Input::queueRecorded(const Event& e, std::string_view text) {
+    if (e.kind == Event::Text) return typeText(text);
+    Event copy = e;
+    copy.textStart = copy.textLength = 0;
+    queue_.push_back(copy);
+}
+
 void Input::setScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return log::error("input: screen size ", width, " x ", height, " is not a size, ignored");
     width_ = width;
@@ -157,12 +164,28 @@ void Input::input() {
     applyingText_.swap(queuedText_);
     queue_.clear();
     queuedText_.clear();
-    for (const Event& e : applying_) apply(e);
+    if (tap_ && !applying_.empty()) tap_->applying(applying_, applyingText_);
+    for (const Event& e : applying_) {
+        digest(e);
+        apply(e);
+    }
     applying_.clear();
     applyingText_.clear();
 
     const Touch* first = findTouch(0);
     held_ = first && first->phase != TouchPhase::Ended;
+}
+
+void Input::digest(const Event& e) {
+    auto mix = [this](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) digest_ = (digest_ ^ p[i]) * 0x100000001b3ull;
+    };
+    const int32_t words[] = {e.kind, e.finger, static_cast<int32_t>(e.key.key), e.key.code};
+    mix(words, sizeof words);
+    mix(&e.position.x, sizeof e.position.x);
+    mix(&e.position.y, sizeof e.position.y);
+    if (e.kind == Event::Text) mix(applyingText_.data() + e.textStart, e.textLength);
 }
 
 void Input::apply(const Event& e) {

@@ -121,7 +121,8 @@ public:
 
     void input() override;
 
-private:
+    // --- Recording and replay ------------------------------------------------------------------
+    // One raw event as the input phase applies it. Text lives in the phase's text, from textStart.
     struct Event {
         enum Kind : uint8_t { Down, Move, Up, UpInPlace, Text, KeyDown, KeyUp, Joystick, JoystickOff } kind;
         int finger = 0;
@@ -129,8 +130,24 @@ private:
         KeyPress key{};
         uint32_t textStart = 0, textLength = 0;   // in queuedText_
     };
+    // Hears every input phase's raw events, the sources' included, in the order they apply: whatever
+    // reaches the game's fingers and keys passes here.
+    class Tap {
+    public:
+        virtual ~Tap() = default;
+        virtual void applying(const std::vector<Event>& events, std::string_view text) = 0;
+    };
+    void setTap(Tap* tap) { tap_ = tap; }
+    // A replay queues what was recorded, as it was (the text of a Text event is `text`).
+    void queueRecorded(const Event& e, std::string_view text = {});
+    // A digest of every raw event applied so far, for the state hash: two runs whose input differed
+    // anywhere (a tap a few pixels off where its place made no difference to the game) differ here.
+    std::uint64_t appliedDigest() const { return digest_; }
+
+private:
     bool fingerOk(int finger, const char* what) const;
     void apply(const Event& e);
+    void digest(const Event& e);
     Touch* touchOf(int finger);
 
     World* world_;
@@ -138,6 +155,8 @@ private:
     std::string queuedText_, applyingText_;
     std::vector<InputSource*> sources_;
     std::unique_ptr<ScriptedInput> script_;
+    Tap* tap_ = nullptr;
+    std::uint64_t digest_ = 0xcbf29ce484222325ull;
 
     bool pressed_ = false, released_ = false, held_ = false;
     Vector2 pointer_;

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/regular_file.h"
+#include "engine/core/wall_clock.h"
 
 namespace silk::analytics {
 
@@ -50,12 +51,13 @@ std::string utcTime(std::chrono::sys_time<std::chrono::milliseconds> time) {
 }
 
 std::string utcNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    const wall_clock::Reading now = wall_clock::now();
     // Held to a span that milliseconds count without overflow and utcTime clamps anyway.
     constexpr std::int64_t kSpan = 400'000'000'000;  // seconds, some 12,700 years either way
-    const std::int64_t seconds = std::clamp<std::int64_t>(now.tv_sec, -kSpan, kSpan);
-    const std::chrono::milliseconds ms{seconds * 1000 + now.tv_nsec / 1'000'000};
+    std::int64_t seconds = now.unixNanos / 1'000'000'000, nanos = now.unixNanos % 1'000'000'000;
+    if (nanos < 0) --seconds, nanos += 1'000'000'000;
+    seconds = std::clamp<std::int64_t>(seconds, -kSpan, kSpan);
+    const std::chrono::milliseconds ms{seconds * 1000 + nanos / 1'000'000};
     return utcTime(std::chrono::sys_time<std::chrono::milliseconds>{ms});
 }
 

@@ -13,6 +13,18 @@ void AndroidBridge::post(AndroidMessage message) {
     queue_.push_back(std::move(message));
 }
 
+namespace {
+AndroidListener* gListener = nullptr;
+}
+
+void setAndroidListener(AndroidListener* listener) { gListener = listener; }
+
+bool AndroidBridge::callBool(std::string_view method, const JavaArgs& args) {
+    const bool answer = invokeBool(method, args);
+    if (gListener) gListener->answered(method, answer);
+    return answer;
+}
+
 int AndroidBridge::deliver(const Handler& handler) {
     std::vector<AndroidMessage> batch;
     {
@@ -20,6 +32,7 @@ int AndroidBridge::deliver(const Handler& handler) {
         batch.swap(queue_);
     }
     for (const AndroidMessage& m : batch) {
+        if (gListener) gListener->delivered(m);
         try {
             handler(m);
         } catch (const std::exception& e) {

@@ -26,6 +26,17 @@ struct AndroidMessage {
     bool operator==(const AndroidMessage&) const = default;
 };
 
+// Hears the Android side's answers, whichever side is in use: each message as it is delivered and each
+// boolean a call returned (a recording keeps them). Main thread.
+class AndroidListener {
+public:
+    virtual ~AndroidListener() = default;
+    virtual void delivered(const AndroidMessage& message) = 0;
+    virtual void answered(std::string_view method, bool value) = 0;
+};
+// Null: nobody listens. The listener set must outlive its use.
+void setAndroidListener(AndroidListener* listener);
+
 class AndroidBridge {
 public:
     using Handler = std::function<void(const AndroidMessage&)>;
@@ -38,7 +49,7 @@ public:
     // Main thread only. A method that does not exist (or has another signature) is logged as an error;
     // callBool then answers false.
     void call(std::string_view method, const JavaArgs& args = {}) { invoke(method, args); }
-    bool callBool(std::string_view method, const JavaArgs& args = {}) { return invokeBool(method, args); }
+    bool callBool(std::string_view method, const JavaArgs& args = {});
 
     // Any thread.
     void post(AndroidMessage message);

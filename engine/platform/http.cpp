@@ -169,8 +169,16 @@ struct Pending::State {
     Response response;
 };
 
+namespace {
+std::atomic<Feed*> gFeed{nullptr};
+std::atomic<std::uint64_t> gRequests{0};
+}  // namespace
+
+void setFeed(Feed* feed) { gFeed.store(feed); }
+
 Pending::Pending(std::string_view address, std::chrono::milliseconds timeout)
-    : state_(std::make_shared<State>()) {
+    : state_(std::make_shared<State>()), number_(++gRequests) {
+    if (Feed* feed = gFeed.load(); feed && !feed->useNetwork(number_)) return;
     auto finish = [this](Response r) {
         state_->response = std::move(r);
         state_->done.store(true, std::memory_order_release);
@@ -208,6 +216,7 @@ Pending& Pending::operator=(Pending&& other) noexcept {
     if (this != &other) {
         abandon();
         state_ = std::move(other.state_);
+        number_ = other.number_;
     }
     return *this;
 }
@@ -221,11 +230,19 @@ void Pending::abandon() {
     state_->abandoned.store(true);
 }
 
-bool Pending::done() const { return state_ && state_->done.load(std::memory_order_acquire); }
+const Response* Pending::seen() const {
+    if (!state_) return nullptr;
+    const Response* network = state_->done.load(std::memory_order_acquire) ? &state_->response : nullptr;
+    Feed* feed = gFeed.load();
+    return feed ? feed->seen(number_, network) : network;
+}
+
+bool Pending::done() const { return seen() != nullptr; }
 
 const Response& Pending::response() const {
     static const Response notFinished{0, {}, "not finished"};
-    return done() ? state_->response : notFinished;
+    const Response* r = seen();
+    return r ? *r : notFinished;
 }
 
 void Requests::get(std::string_view address, std::chrono::milliseconds timeout, Done done) {

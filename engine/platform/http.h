@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -49,6 +50,21 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string* erro
 
 // One request running on its own thread. Dropping the handle before it is done abandons the request
 // (its thread ends on its own within the timeout).
+// The network's answers come in on a frame no run can repeat; a recording notes the frame the game
+// first saw each request done and what it said, and a replay hands those back on those frames without
+// asking the network. Requests are numbered in the order they are made (on the main thread).
+class Feed {
+public:
+    virtual ~Feed() = default;
+    // A request is made: false leaves the network out of it (the replay answers).
+    virtual bool useNetwork(std::uint64_t request) = 0;
+    // The game polls: `network` is the network's answer once it has come (else null); the result is
+    // what the game sees, null for "not yet". It must stay valid while the request lives.
+    virtual const Response* seen(std::uint64_t request, const Response* network) = 0;
+};
+// Null: the network alone. The feed set must outlive the requests made under it.
+void setFeed(Feed* feed);
+
 class Pending {
 public:
     Pending() = default;
@@ -66,7 +82,9 @@ public:
 
 private:
     void abandon();
+    const Response* seen() const;
     std::shared_ptr<State> state_;
+    std::uint64_t number_ = 0;
 };
 
 // Requests whose completions run on the thread that calls update(), once a frame.

@@ -1,5 +1,6 @@
 #include "game/debug/debug_screen.h"
 
+#include "engine/app/recorder.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -28,6 +29,7 @@ void DebugScreen::describe(silk::Describe<DebugScreen>& d) {
     d.op("ChangeMaterial", &DebugScreen::ChangeMaterial);
     d.op("OpenAllWebs", &DebugScreen::OpenAllWebs);
     d.op("EnableUI", &DebugScreen::EnableUI);
+    d.op("SaveReplay", &DebugScreen::SaveReplay);
 }
 
 void DebugScreen::onStart() {
@@ -114,4 +116,15 @@ void DebugScreen::EnableUI(bool enable) {
     if (silk::ui::Joystick* stick = world().findObjectOfType<silk::ui::Joystick>())
         for (silk::ui::Image* image : stick->gameObject().getComponentsInChildren<silk::ui::Image>(true))
             if (&image->gameObject() != &stick->gameObject()) image->setAlpha(enable ? 1.0f : 0.0f);
+}
+
+void DebugScreen::SaveReplay() {
+    silk::Recorder* recording = silk::Recorder::active();
+    const std::string path = recording ? recording->flight().write("saved from the debug screen") : std::string();
+    if (path.empty()) {
+        panelNotice(*this, _messageText, silk::log::Level::Warning, "回放未能保存",
+                    recording ? "the replay could not be written (the log says why)" : "this run keeps no replay");
+        return;
+    }
+    panelNotice(*this, _messageText, silk::log::Level::Info, "回放已保存：" + path, "replay saved to " + path);
 }

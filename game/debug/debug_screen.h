@@ -2,7 +2,7 @@
 // The testers' debug screen: a panel in a scene's main canvas, opened by two taps on a hidden button
 // (DebugMenuButton). It loads a level scene by its index in the level list, forces one of the hero's
 // looks for the rest of the run, opens every elemental web, and hides or shows the scene's interface
-// for clean pictures.
+// for clean pictures, and writes the flight recorder's last minute of input as a replay file.
 //
 // A forced look (SaveData::globalLastSelectedSpidermaterial) is run-only state: it is never saved,
 // GlobalConfig leaves the selected skin off while it is set, and every debug screen puts it back on
@@ -11,7 +11,8 @@
 //
 // The panel must be active in the scene file: it hides itself before its first frame.
 //
-// Scene use: its buttons → LoadLevel, ChangeMaterial(look), OpenAllWebs, EnableUI(bool), HideDebugMenu.
+// Scene use: its buttons → LoadLevel, ChangeMaterial(look), OpenAllWebs, EnableUI(bool), SaveReplay,
+// HideDebugMenu.
 
 #include "engine/core/describe.h"
 #include "engine/ui/input_field.h"
@@ -38,4 +39,6 @@ public:
     void ChangeMaterial(int number);
     void OpenAllWebs();
     void EnableUI(bool enable);
+    // The flight recorder's replay file into the data folder; the panel says where.
+    void SaveReplay();
 };

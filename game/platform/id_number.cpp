@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/wall_clock.h"
+
 namespace silk::id_number {
 namespace {
 
@@ -119,10 +121,13 @@ int playLimitSeconds(int age) {
 }
 
 Date today() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    // The local calendar day of the game's clock seam, so a replay checks against its recording's day.
+    using namespace std::chrono;
+    const silk::wall_clock::Reading now = silk::wall_clock::now();
+    const sys_seconds local{floor<seconds>(nanoseconds{now.unixNanos}) + seconds{now.utcOffsetSeconds}};
+    const year_month_day date{floor<days>(local)};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 }  // namespace silk::id_number

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/wall_clock.h"
+
 namespace dotnet {
 
 std::int64_t dateTimeTicks(std::int64_t raw) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(raw) & kTicksMask); }
@@ -16,15 +18,11 @@ std::int64_t dateTimeFromUnix(std::int64_t unixTicks, std::int64_t utcOffsetSeco
 }
 
 std::int64_t dateTimeNowLocal() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::int64_t unixTicks = duration_cast<duration<std::int64_t, std::ratio<1, kTicksPerSecond>>>(
-                                       now.time_since_epoch())
-                                       .count();
-    std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    std::int64_t offset = localtime_r(&seconds, &local) ? local.tm_gmtoff : 0;
-    return dateTimeFromUnix(unixTicks, offset, DateKind::Local);
+    // Through the game's one clock seam, so a replay gets the dates its recording saw.
+    const silk::wall_clock::Reading now = silk::wall_clock::now();
+    // Whole ticks toward the past, as the system clock's conversion takes them.
+    const std::int64_t unixTicks = now.unixNanos / 100 - (now.unixNanos % 100 < 0 ? 1 : 0);
+    return dateTimeFromUnix(unixTicks, now.utcOffsetSeconds, DateKind::Local);
 }
 
 std::string dateTimeText(std::int64_t raw) {

@@ -1,14 +1,17 @@
 // A running scene full of rendering components costs no heap allocation per frame once its lists have
 // grown: lines re-set every frame, a trail behind a moving object, particles born and dying, a rig,
-// and a screen overlay.
+// and a screen overlay. Nor does the flight recorder keeping a frame's input.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
+#include "engine/app/recorder.h"
 #include "engine/core/log.h"
+#include "engine/core/wall_clock.h"
 #include "engine/core/world.h"
 #include "engine/physics/components/box_collider.h"
 #include "engine/physics/physics.h"
@@ -113,6 +116,37 @@ TEST(FrameAllocations, ShowingAnObjectAgainAndARayThatHitsAllocateNothing) {
     EXPECT_EQ(heap::count() - before, 0);
     EXPECT_TRUE(hitEveryTime);
     EXPECT_NEAR(hit.distance, 5, 1e-3);
+}
+
+// The flight recorder runs in every game: a frame of fingers, keys and clock readings is written into
+// its ring (and a minute's worth let go) without an allocation.
+TEST(FrameAllocations, RecordingAFrameOfInputAllocatesNothing) {
+    log::setEcho(false);
+    World world;
+    Input& in = Input::of(world);
+    replay::Header header;
+    header.step = 1.0f / 60.0f;
+    const std::string folder = (std::filesystem::temp_directory_path() / "frame-alloc-flight").string();
+    Recorder recorder(world, header, folder);
+    recorder.loopStarts();
+    auto step = [&](int frame) {
+        const float x = static_cast<float>(frame % 1000);
+        in.pointerDown(0, {x, 100});
+        in.pointerMove(0, {x + 1, 101});
+        in.pointerUp(0, {x + 2, 102});
+        in.keyDown({input::Key::Enter});
+        in.keyUp(input::Key::Enter);
+        (void)wall_clock::now();
+        recorder.beforeFrame(1.0f / 60.0f);
+        world.frame(1.0f / 60.0f);
+    };
+    int frame = 0;
+    // Past the minute, so frames are let go as new ones come.
+    for (; frame < 4000; ++frame) step(frame);
+    long before = heap::count();
+    for (; frame < 4300; ++frame) step(frame);
+    EXPECT_EQ(heap::count() - before, 0);
+    EXPECT_GT(recorder.flight().firstFrame(), 300u);
 }
 
 }  // namespace
