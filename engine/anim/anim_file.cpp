@@ -1,9 +1,12 @@
 #include "engine/anim/anim_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/data/assets.h"
 
 namespace silk::animfile {
 
@@ -17,23 +20,38 @@ void Checker::error(std::string_view item, std::string_view message) {
 }
 
 std::optional<Json> Checker::parse(std::string_view text) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        error("", std::string("bad JSON at byte ") + std::to_string(e.byte));
-        return std::nullopt;
-    }
+    std::string why;
+    std::optional<Json> j = parseJsonBounded(text, kJsonMaxDepth, why);
+    if (!j) error("", "bad JSON: " + why);
+    return j;
 }
 
 std::optional<Json> Checker::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!assets::readTextFile(path, text, why)) {
         error("", "cannot be read");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    return parse(text);
+}
+
+bool Checker::finite(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool Checker::whole(const Json& v, int& out) {
+    constexpr std::int64_t low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() > std::uint64_t(high)) return false;
+    } else if (!v.is_number_integer() || v.get<std::int64_t>() < low || v.get<std::int64_t>() > high) {
+        return false;
+    }
+    out = static_cast<int>(v.get<std::int64_t>());
+    return true;
 }
 
 bool Checker::isObject(const Json& j, std::string_view item) {
@@ -94,7 +112,12 @@ float Checker::number(const Json& j, const char* key, std::string_view item, std
         error(where(item, key), "must be a number");
         return fallback.value_or(0.0f);
     }
-    return v.get<float>();
+    float f = 0;
+    if (!finite(v, f)) {
+        error(where(item, key), "must be a finite number, got " + v.dump());
+        return fallback.value_or(0.0f);
+    }
+    return f;
 }
 
 int Checker::integer(const Json& j, const char* key, std::string_view item, std::optional<int> fallback) {
@@ -107,7 +130,12 @@ int Checker::integer(const Json& j, const char* key, std::string_view item, std:
         error(where(item, key), "must be a whole number");
         return fallback.value_or(0);
     }
-    return v.get<int>();
+    int n = 0;
+    if (!whole(v, n)) {
+        error(where(item, key), "must be a whole number that fits an int, got " + v.dump());
+        return fallback.value_or(0);
+    }
+    return n;
 }
 
 bool Checker::boolean(const Json& j, const char* key, std::string_view item, std::optional<bool> fallback) {
@@ -128,7 +156,14 @@ Vector3 Checker::vector3(const Json& v, std::string_view item, Vector3 fallback)
         error(item, "must be an array of three numbers");
         return fallback;
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    float f[3];
+    for (size_t i = 0; i < 3; ++i) {
+        if (!finite(v[i], f[i])) {
+            error(item, "must be an array of three finite numbers, got " + v.dump());
+            return fallback;
+        }
+    }
+    return {f[0], f[1], f[2]};
 }
 
 Vector3 Checker::vector3(const Json& j, const char* key, std::string_view item, std::optional<Vector3> fallback) {

@@ -28,12 +28,15 @@ public:
     // Logs "anim: FILE: ITEM: MESSAGE" as an error and marks the file failed.
     void error(std::string_view item, std::string_view message);
 
-    // Parses text; a syntax error is reported with the byte offset.
+    // Parses text through the bounded reader (engine/core/json.h); broken text, a number out of range
+    // or nesting too deep is reported with the reader's reason and place.
     std::optional<Json> parse(std::string_view text);
-    // Reads and parses a file; a missing file is reported too.
+    // Reads and parses a file; a missing or oversized file is reported too.
     std::optional<Json> parseFile(const std::string& path);
 
     // Each reader reports a missing or mistyped value and returns the fallback so reading can go on.
+    // Numbers must fit what they are read into: a float is finite (1e300 would be infinity), an integer
+    // within int.
     bool isObject(const Json& j, std::string_view item);
     // Reports every key of `j` not in `allowed` (a typo would otherwise be silently ignored).
     void onlyKeys(const Json& j, std::initializer_list<std::string_view> allowed, std::string_view item);
@@ -45,6 +48,10 @@ public:
     std::vector<std::string> names(const Json& j, const char* key, std::string_view item);
     int integer(const Json& j, const char* key, std::string_view item, std::optional<int> fallback = {});
     bool boolean(const Json& j, const char* key, std::string_view item, std::optional<bool> fallback = {});
+    // A JSON number as a finite float, or a JSON whole number as an int; false (unreported) when it is
+    // not one or would not fit.
+    static bool finite(const Json& v, float& out);
+    static bool whole(const Json& v, int& out);
 
     // [x, y, z]
     Vector3 vector3(const Json& v, std::string_view item, Vector3 fallback = {});

@@ -60,11 +60,16 @@ std::vector<RawKey> readKeys(const animfile::Json& keys, float length, const std
         return out;
     }
     for (const auto& k : keys) {
+        float time = 0;
         if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
             check.error(where, "each key must be [time, [x, y, z]]");
             continue;
         }
-        RawKey key{k[0].get<float>(), check.vector3(k[1], where)};
+        if (!animfile::Checker::finite(k[0], time)) {
+            check.error(where, "key time must be a finite number, got " + k[0].dump());
+            continue;
+        }
+        RawKey key{time, check.vector3(k[1], where)};
         if (key.time < 0 || key.time > length + 1e-4f) {
             check.error(where, "key at " + std::to_string(key.time) + " lies outside the clip's length");
         }
@@ -77,10 +82,13 @@ std::vector<RawKey> readKeys(const animfile::Json& keys, float length, const std
 EventArg readArg(const animfile::Json& e, const std::string& where, animfile::Checker& check) {
     if (!e.contains("arg")) return std::monostate{};
     const auto& a = e["arg"];
-    if (a.is_number_integer()) return a.get<int>();
-    if (a.is_number()) return a.get<float>();
+    int n = 0;
+    float f = 0;
+    // A whole number too large for an int is refused, not taken as a float.
+    if (animfile::Checker::whole(a, n)) return n;
+    if (!a.is_number_integer() && animfile::Checker::finite(a, f)) return f;
     if (a.is_string()) return a.get<std::string>();
-    check.error(where, "'arg' must be a whole number, a number or a string");
+    check.error(where, "'arg' must be a whole number, a finite number or a string");
     return std::monostate{};
 }
 

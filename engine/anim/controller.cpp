@@ -85,12 +85,10 @@ void readParameters(const Json& j, Controller& c, animfile::Checker& check) {
             if (def && def->is_boolean()) p.flag = def->get<bool>();
         } else if (kind == "number") {
             p.kind = ParamKind::Number;
-            if (def && !def->is_number()) check.error(where, "default of a number must be a number");
-            if (def && def->is_number()) p.number = def->get<float>();
+            if (def && !animfile::Checker::finite(*def, p.number)) check.error(where, "default of a number must be a finite number");
         } else if (kind == "integer") {
             p.kind = ParamKind::Integer;
-            if (def && !def->is_number_integer()) check.error(where, "default of an integer must be a whole number");
-            if (def && def->is_number_integer()) p.integer = def->get<int>();
+            if (def && !animfile::Checker::whole(*def, p.integer)) check.error(where, "default of an integer must be a whole number that fits an int");
         } else if (kind == "trigger") {
             p.kind = ParamKind::Trigger;
             if (def) check.error(where, "a trigger has no default");
@@ -123,7 +121,8 @@ bool readCondition(const std::string& text, const Controller& c, Condition& out,
         value = trim(std::string_view(text).substr(at + opLength));
         char* end = nullptr;
         out.value = std::strtof(value.c_str(), &end);
-        if (value.empty() || end != value.c_str() + value.size()) {
+        // strtof takes "inf" and "nan" and turns 1e400 into infinity; a condition compares with a number.
+        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(out.value)) {
             check.error(cw, "'" + value + "' is not a number");
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace silk {
@@ -43,6 +44,11 @@ bool AnimationLibrary::loadFolder(const std::filesystem::path& dir, int kind) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         log::error("anim: ", dir.string(), ": folder missing");
+        // Controllers and overrides share a folder: missing, it counts once.
+        if (std::find(filesLeftOut_.begin(), filesLeftOut_.end(), dir.string()) == filesLeftOut_.end()) {
+            filesRead_.push_back(dir.string());
+            filesLeftOut_.push_back(dir.string());
+        }
         return false;
     }
     std::vector<std::filesystem::path> files;
@@ -60,8 +66,7 @@ bool AnimationLibrary::loadFolder(const std::filesystem::path& dir, int kind) {
         std::string file = path.filename().string();
         std::string name = file.substr(0, file.size() - (kind == kOverride ? kOverrideSuffix.size() : 5));
         animfile::Checker check(path.string());
-        auto j = check.parseFile(path.string());
-        ok = (j && addParsed(kind, name, *j, check)) && ok;
+        ok = addChecked(kind, name, check.parseFile(path.string()), check) && ok;
     }
     return ok;
 }
@@ -81,8 +86,24 @@ bool AnimationLibrary::addOverride(const std::string& name, std::string_view tex
 
 bool AnimationLibrary::add(int kind, const std::string& name, std::string_view text, const std::string& file) {
     animfile::Checker check(file);
-    auto j = check.parse(text);
-    return j && addParsed(kind, name, *j, check);
+    return addChecked(kind, name, check.parse(text), check);
+}
+
+bool AnimationLibrary::addChecked(int kind, const std::string& name, const std::optional<animfile::Json>& j,
+                                  animfile::Checker& check) {
+    filesRead_.push_back(check.file());
+    bool added = false;
+    if (j) {
+        // The readers check every value's type before they take it, and a file keeps nothing until it
+        // has been read whole, so one that throws all the same is only left out.
+        try {
+            added = addParsed(kind, name, *j, check);
+        } catch (const nlohmann::json::exception& e) {
+            check.error("", jsonErrorText(e));
+        }
+    }
+    if (!added) filesLeftOut_.push_back(check.file());
+    return added;
 }
 
 bool AnimationLibrary::hasBone(std::string_view skeleton, std::string_view bone) const {

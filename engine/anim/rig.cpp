@@ -83,12 +83,13 @@ bool parseKind(std::string_view s, PartKind& out) {
 
 Vector4 parseColor(const animfile::Json& v, const std::string& where, animfile::Checker& check) {
     bool ok = v.is_array() && (v.size() == 3 || v.size() == 4);
-    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number() && v[i].get<float>() >= 0 && v[i].get<float>() <= 1;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; ok && i < v.size(); ++i) ok = animfile::Checker::finite(v[i], c[i]) && c[i] >= 0 && c[i] <= 1;
     if (!ok) {
         check.error(where, "colour must be [r, g, b] or [r, g, b, a] with values from 0 to 1");
         return {1, 1, 1, 1};
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    return {c[0], c[1], c[2], c[3]};
 }
 
 }  // namespace

@@ -74,9 +74,20 @@ template <> struct Codec<int> {
 template <> struct Codec<float> {
     static const char* name() { return "float"; }
     static void read(const Json& j, float& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<float>();
-        else ctx.error("expected a number, got " + j.dump());
+        if (!j.is_number()) ctx.error("expected a number, got " + j.dump());
+        else if (!finite(j, v)) ctx.error(notFinite(j));
     }
+    // A number a float holds. JSON has no infinity, but 1e300 read into a float is one: no field means
+    // it, the physics refuses a body made with it, and whatever it reaches turns to infinity or NaN.
+    // So a file never gets one in, and the load says where instead of a body missing later.
+    static bool finite(const Json& j, float& v) {
+        if (!j.is_number()) return false;
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+        v = static_cast<float>(d);
+        return true;
+    }
+    static std::string notFinite(const Json& j) { return "expected a finite number, got " + j.dump() + ", beyond a float"; }
     static Json write(const float& v, const DumpContext&) { return v; }
     static void copy(const float& a, float& b, const Remap&) { b = a; }
 };
@@ -113,7 +124,10 @@ bool readFloats(const Json& j, float (&out)[N], LoadContext& ctx, const char* wh
             ctx.error(std::string("expected ") + what + " as numbers, got " + j.dump());
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!Codec<float>::finite(j[i], out[i])) {
+            ctx.error(std::string("in ") + what + ", " + Codec<float>::notFinite(j[i]));
+            return false;
+        }
     }
     return true;
 }
@@ -203,12 +217,13 @@ template <> struct Codec<Curve> {
                 ctx.error("expected a curve key [time, value] or [time, value, in, out], got " + k.dump());
                 return;
             }
-            Keyframe f{k[0].get<float>(), k[1].get<float>(), 0, 0};
-            if (k.size() == 4) {
-                f.inTangent = k[2].get<float>();
-                f.outTangent = k[3].get<float>();
+            float n[4] = {0, 0, 0, 0};
+            for (size_t i = 0; ok && i < k.size(); ++i) ok = Codec<float>::finite(k[i], n[i]);
+            if (!ok) {
+                ctx.error("in a curve key, expected finite numbers, got " + k.dump() + ", beyond a float");
+                return;
             }
-            keys.push_back(f);
+            keys.push_back(Keyframe{n[0], n[1], n[2], n[3]});
         }
         c = Curve(std::move(keys));
     }

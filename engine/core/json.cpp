@@ -32,10 +32,7 @@ public:
     bool end_array() override { return close(); }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& e) override {
-        // what() starts with the library's tag, "[json.exception.parse_error.101] "; people need the rest.
-        std::string what = e.what();
-        if (std::size_t tag = what.find("] "); what.starts_with("[json.exception.") && tag != std::string::npos)
-            what.erase(0, tag + 2);
+        std::string what = jsonErrorText(e);
         // Syntax errors name their line and column; the others (a number too large) get the byte.
         if (what.find(" at line ") == std::string::npos) what = "at byte " + std::to_string(position) + ": " + what;
         error = std::move(what);
@@ -83,7 +80,18 @@ private:
 
 }  // namespace
 
+std::string jsonErrorText(const std::exception& e) {
+    std::string what = e.what();
+    if (std::size_t tag = what.find("] "); what.starts_with("[json.exception.") && tag != std::string::npos)
+        what.erase(0, tag + 2);
+    return what;
+}
+
 std::optional<Json> parseJsonBounded(std::string_view text, int maxDepth, std::string& error) {
+    if (text.size() > kJsonMaxBytes) {
+        error = "longer than " + std::to_string(kJsonMaxBytes) + " bytes";
+        return std::nullopt;
+    }
     Json root;
     BoundedBuilder builder(root, maxDepth);
     bool ok = false;
@@ -91,7 +99,9 @@ std::optional<Json> parseJsonBounded(std::string_view text, int maxDepth, std::s
         ok = Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
     } catch (const std::exception& e) {
         // The parser reports through parse_error; only running out of memory is left to get here.
-        builder.error = e.what();
+        builder.error = jsonErrorText(e);
+    } catch (...) {
+        builder.error = "the parser failed";
     }
     if (!ok) {
         error = builder.error.empty() ? "not valid JSON" : builder.error;

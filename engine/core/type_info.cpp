@@ -39,7 +39,12 @@ bool argFromJson(const Json& v, ArgKind kind, Arg& out) {
             out = n;
             return true;
         }
-        case ArgKind::Float: if (!v.is_number()) return false; out = v.get<float>(); return true;
+        case ArgKind::Float: {
+            float f = 0;
+            if (!Codec<float>::finite(v, f)) return false;
+            out = f;
+            return true;
+        }
         case ArgKind::String: if (!v.is_string()) return false; out = v.get<std::string>(); return true;
     }
     return false;

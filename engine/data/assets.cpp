@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 
 #ifndef SILK_GENERATED_ASSET_DIR
 #define SILK_GENERATED_ASSET_DIR ""
@@ -118,9 +119,19 @@ std::string path(const std::string& relative) {
 }
 
 bool readText(const std::string& relative, std::string& out, std::string& error) {
-    std::ifstream in(path(relative), std::ios::binary);
+    return readTextFile(path(relative), out, error);
+}
+
+bool readTextFile(const std::string& file, std::string& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot open " + path(relative);
+        error = "cannot open " + file;
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kJsonMaxBytes) {
+        error = file + " is longer than " + std::to_string(kJsonMaxBytes) + " bytes";
         return false;
     }
     std::ostringstream ss;

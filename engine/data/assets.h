@@ -91,6 +91,10 @@ std::string path(const std::string& relative);
 std::string findFile(const std::string& relative);
 // Reads a text file under the assets; false with `error` when it cannot.
 bool readText(const std::string& relative, std::string& out, std::string& error);
+// The same for a file at a full path, on any thread (a worker reading ahead, the animation library's
+// folder). A file longer than any JSON reader takes (kJsonMaxBytes, engine/core/json.h) is refused
+// before it is read: a stray huge file in the folder must not decide how much memory a load takes.
+bool readTextFile(const std::string& file, std::string& out, std::string& error);
 
 template <class T> std::shared_ptr<T> Library::find(const std::string& key) const {
     const Entries* e = entries(typeid(T));

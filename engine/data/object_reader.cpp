@@ -134,7 +134,11 @@ void readOverrides(const Json& list, GameObject& root, FileContext& ctx) {
             ctx.error("expected {\"path\", \"component\", \"fields\"}, got " + o.dump());
             continue;
         }
-        std::string path = o.value("path", std::string());
+        if (o.contains("path") && !o["path"].is_string()) {
+            ctx.error("\"path\" must be a string, got " + o["path"].dump());
+            continue;
+        }
+        std::string path = o.contains("path") ? o["path"].get<std::string>() : std::string();
         GameObject* target = &root;
         if (!path.empty()) {
             Transform* t = root.transform().find(path);
@@ -260,6 +264,16 @@ std::unique_ptr<GameObject> readTree(const Json& j, FileContext& ctx, const std:
         ctx.objectPath = here;
     }
     return g;
+}
+
+bool readGuarded(const std::string& file, std::vector<std::string>& errors, const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        errors.push_back(file + ": " + jsonErrorText(e));
+        return false;
+    }
 }
 
 bool parseJson(const std::string& text, const std::string& file, Json& out, LoadReport& report) {

@@ -56,6 +56,11 @@ std::unique_ptr<GameObject> readObject(const Json& j, FileContext& ctx, const st
 // The block with its whole subtree.
 std::unique_ptr<GameObject> readTree(const Json& j, FileContext& ctx, const std::string& parentPath);
 
+// Runs `read`, the reading of one file's blocks. The readers check every value's type before they take
+// it; should one slip all the same and the JSON library throw, the reason joins `errors` under the
+// file's name and false ends the file's read: nothing of it is kept, and the game goes on.
+bool readGuarded(const std::string& file, std::vector<std::string>& errors, const std::function<void()>& read);
+
 // The file's text as JSON; false with the parser's position in `report`.
 bool parseJson(const std::string& text, const std::string& file, Json& out, LoadReport& report);
 // The top of a scene file ({"objects": [...]}) or a template file ({"root": {...}}); false when it

@@ -220,20 +220,30 @@ bool FileSceneBuild::stepScene(Budget& budget) {
 }
 
 bool FileSceneBuild::advance(Part& part, Budget& budget) {
-    while (!part.walk->done()) {
-        if (budget.spent()) return false;
-        part.walk->next();
-        ++blocksDone_;
-        ++budget.blocks;
-        budget.progressed = true;
-    }
-    // References once every object of the file exists; cheap, so they count against time only.
-    constexpr size_t kReferencesAtOnce = 32;
-    while (!part.ctx.runDeferred(kReferencesAtOnce)) {
-        budget.progressed = true;
-        if (budget.timeSpent()) return false;
-    }
-    return true;
+    bool over = true;
+    // A read that fails on the way ends the file, its error in part.errors: nothing of it is kept.
+    detail::readGuarded(part.ctx.file, part.errors, [&] {
+        while (!part.walk->done()) {
+            if (budget.spent()) {
+                over = false;
+                return;
+            }
+            part.walk->next();
+            ++blocksDone_;
+            ++budget.blocks;
+            budget.progressed = true;
+        }
+        // References once every object of the file exists; cheap, so they count against time only.
+        constexpr size_t kReferencesAtOnce = 32;
+        while (!part.ctx.runDeferred(kReferencesAtOnce)) {
+            budget.progressed = true;
+            if (budget.timeSpent()) {
+                over = false;
+                return;
+            }
+        }
+    });
+    return over;
 }
 
 float FileSceneBuild::fraction() const {

@@ -27,10 +27,12 @@ std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string&
     ctx.file = fileName;
     if (!detail::checkSceneTop(j, ctx)) return nullptr;
     auto scene = std::make_unique<Scene>(sceneName);
-    for (const Json& o : j["objects"])
-        if (auto g = detail::readTree(o, ctx, "")) scene->addRoot(std::move(g));
-    ctx.runDeferred();
-    if (!report.ok()) return nullptr;
+    const bool read = detail::readGuarded(fileName, report.errors, [&] {
+        for (const Json& o : j["objects"])
+            if (auto g = detail::readTree(o, ctx, "")) scene->addRoot(std::move(g));
+        ctx.runDeferred();
+    });
+    if (!read || !report.ok()) return nullptr;
     return scene;
 }
 
@@ -49,9 +51,12 @@ std::unique_ptr<GameObject> loadTemplateText(const std::string& text, const std:
     detail::FileContext ctx(report.errors);
     ctx.file = fileName;
     if (!detail::checkTemplateTop(j, ctx)) return nullptr;
-    std::unique_ptr<GameObject> root = detail::readTree(j["root"], ctx, "");
-    ctx.runDeferred();
-    if (!report.ok()) return nullptr;
+    std::unique_ptr<GameObject> root;
+    const bool read = detail::readGuarded(fileName, report.errors, [&] {
+        root = detail::readTree(j["root"], ctx, "");
+        ctx.runDeferred();
+    });
+    if (!read || !report.ok()) return nullptr;
     return root;
 }
 

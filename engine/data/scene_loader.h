@@ -2,6 +2,8 @@
 // Scene and template files. A file is parsed whole and every problem reported with the file, the object
 // path and the field; on any problem nothing of the file is built. Broken JSON is reported with the
 // parser's line and column, and a file nested deeper than kJsonMaxDepth (engine/core/json.h) is refused.
+// A number too large for the float field it fills is refused where it stands: it would read as
+// infinity, and the physics would leave out the body made with it.
 //
 // Scene file:    {"objects": [ object, ... ]}
 // Template file: {"root": object}

@@ -1,9 +1,7 @@
 #include "engine/data/scene_prepare.h"
 
 #include <exception>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/json.h"
 #include "engine/data/assets.h"
@@ -16,19 +14,6 @@ namespace {
 // the worker never reads the loader's own settings.
 std::string underAssets(const std::string& dir, const std::string& relative) {
     return !relative.empty() && relative[0] == '/' ? relative : dir + "/" + relative;
-}
-
-// As assets::readText, with the same message when the file cannot be opened.
-bool readFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 bool endsWith(const std::string& s, const char* end) {
@@ -80,7 +65,7 @@ public:
         std::string text, error;
         if (r_.text) {
             text = *r_.text;
-        } else if (!readFile(underAssets(r_.assetDir, r_.file), text, error)) {
+        } else if (!assets::readTextFile(underAssets(r_.assetDir, r_.file), text, error)) {
             out.errors.push_back(r_.file + ": " + error);
             return;
         }
@@ -106,7 +91,7 @@ private:
         Parsed& p = files_[path];
         std::string text, error;
         std::optional<Json> j;
-        if (readFile(underAssets(r_.assetDir, path), text, error)) j = parseJsonBounded(text, kJsonMaxDepth, error);
+        if (assets::readTextFile(underAssets(r_.assetDir, path), text, error)) j = parseJsonBounded(text, kJsonMaxDepth, error);
         if (!j || !j->is_object() || !j->contains("root")) {
             p.state = Parsed::Dropped;
             return;
@@ -180,7 +165,7 @@ PreparedScene prepareScene(const PrepareRequest& request) {
         Preparer(request).run(out);
     } catch (const std::exception& e) {
         out = {};
-        out.errors.push_back(request.file + ": " + e.what());
+        out.errors.push_back(request.file + ": " + jsonErrorText(e));
     }
     return out;
 }

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/codec.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 
@@ -134,12 +136,12 @@ bool readNumber(const nlohmann::json& doc, const char* key, float& out, std::str
         log::error(source, ": \"", key, "\" must be a number");
         return false;
     }
-    float v = it->get<float>();
-    if (!std::isfinite(v) || v < 0) {
+    const double v = it->get<double>();
+    if (!(v >= 0 && v <= std::numeric_limits<float>::max())) {
         log::error(source, ": \"", key, "\" must be a finite number of at least 0");
         return false;
     }
-    out = v;
+    out = static_cast<float>(v);
     return true;
 }
 
@@ -193,12 +195,14 @@ std::optional<PhysicsSettings> PhysicsSettings::fromJson(std::string_view text, 
     for (LayerMask& row : s.matrix_) row = 0;
 
     if (auto g = doc.find("gravity"); g != doc.end()) {
-        if (!g->is_array() || g->size() != 3 || !(*g)[0].is_number() || !(*g)[1].is_number() ||
-            !(*g)[2].is_number()) {
-            log::error(source, ": \"gravity\" must be [x, y, z]");
+        float v[3] = {0, 0, 0};
+        bool finite = g->is_array() && g->size() == 3;
+        for (size_t i = 0; finite && i < 3; ++i) finite = Codec<float>::finite((*g)[i], v[i]);
+        if (!finite) {
+            log::error(source, ": \"gravity\" must be [x, y, z] of finite numbers");
             ok = false;
         } else {
-            s.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
+            s.gravity = {v[0], v[1], v[2]};
         }
     }
     ok &= readNumber(doc, "sleepSpeed", s.sleepSpeed, source);

@@ -89,7 +89,9 @@ float Settings::getFloat(std::string_view key, float fallback) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(keyOf(key));
     if (it == values_.end() || !it->is_number()) return fallback;
-    return static_cast<float>(it->get<double>());
+    // As setFloat refuses to store what is not finite, a file's number beyond a float is not read as one.
+    const double v = it->get<double>();
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
 }
 
 std::string Settings::getString(std::string_view key, std::string_view fallback) const {

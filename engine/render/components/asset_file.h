@@ -2,9 +2,11 @@
 // Reading a small asset file (material, mesh) with the same field readers scene files use, collecting
 // every problem as "file: key: message".
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/load_context.h"
 
 namespace silk {
@@ -33,5 +35,15 @@ public:
         return out;
     }
 };
+
+// The file's text as a JSON object, through the bounded reader; else nullopt with "file: not a JSON
+// object", and the reader's reason when the text is no JSON at all.
+inline std::optional<Json> parseAssetObject(const std::string& text, const std::string& file, std::string& error) {
+    std::string why;
+    std::optional<Json> parsed = parseJsonBounded(text, kJsonMaxDepth, why);
+    if (parsed && parsed->is_object()) return parsed;
+    error = file + ": not a JSON object" + (parsed ? "" : ": " + why);
+    return std::nullopt;
+}
 
 }  // namespace silk

@@ -37,11 +37,9 @@ struct MaterialFile {
 }  // namespace
 
 std::shared_ptr<MaterialAsset> MaterialAsset::parse(const std::string& text, const std::string& file, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = file + ": not a JSON object";
-        return nullptr;
-    }
+    std::optional<Json> parsed = parseAssetObject(text, file, error);
+    if (!parsed) return nullptr;
+    const Json& j = *parsed;
     AssetFileContext ctx(file);
     MaterialFile f;
     recordFields<MaterialFile>().read(&f, j, ctx);

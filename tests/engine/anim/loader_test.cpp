@@ -12,7 +12,7 @@ enum class Kind { Rig, Clip, Controller, Override };
 struct Bad {
     const char* name;
     Kind kind;
-    const char* text;
+    std::string text;
     const char* fragment;  // expected in the error after the file name
 };
 
@@ -21,7 +21,56 @@ constexpr const char* kOkController = R"({ "skeleton": "tiny", "parameters": { "
     "transitions": [ { "from": "idle", "to": "up", "when": ["go"] } ] } ] })";
 
 const Bad kBad[] = {
-    {"bad JSON", Kind::Clip, R"({ "skeleton": "tiny", "length": )", "bad JSON"},
+    {"bad JSON", Kind::Clip, R"({ "skeleton": "tiny", "length": )", "bad JSON: parse error at line 1, column 33"},
+    // A number no double holds is refused by the reader, in every kind of file: the file is left out and
+    // the game goes on.
+    {"clip number past a double", Kind::Clip, R"({ "skeleton": "tiny", "length": 1e400 })",
+     "bad JSON: at byte 37: number overflow parsing '1e400'"},
+    {"rig number past a double", Kind::Rig, R"({ "skeleton": "tiny2", "motionScale": 1e400, "bones": [ { "name": "root" } ] })",
+     "bad JSON: at byte 43: number overflow parsing '1e400'"},
+    {"controller number past a double", Kind::Controller,
+     R"({ "skeleton": "tiny", "layers": [ { "name": "base", "states": [ { "name": "a", "speed": -1e400 } ] } ] })",
+     "number overflow parsing '-1e400'"},
+    {"override number past a double", Kind::Override, R"({ "controller": "ok", "clips": { "raise": 1e400 } })",
+     "number overflow parsing '1e400'"},
+    {"nested past the bound", Kind::Clip, R"({ "skeleton": "tiny", "length": 1, "events": )" + std::string(200, '[') + std::string(200, ']') + " }",
+     "bad JSON: nested deeper than 128 levels"},
+    // One a double holds but a float does not would be infinity.
+    {"clip length past a float", Kind::Clip, R"({ "skeleton": "tiny", "length": 1e300 })",
+     "'length': must be a finite number, got 1e+300"},
+    {"clip key time past a float", Kind::Clip,
+     R"({ "skeleton": "tiny", "length": 1, "tracks": { "arm": { "position": [[-1e39, [0, 0, 0]]] } } })",
+     "track 'arm' / 'position': key time must be a finite number, got -1e+39"},
+    {"clip key value past a float", Kind::Clip,
+     R"({ "skeleton": "tiny", "length": 1, "tracks": { "arm": { "position": [[0, [0, 1e39, 0]]] } } })",
+     "track 'arm' / 'position': must be an array of three finite numbers"},
+    {"clip event argument past a float", Kind::Clip,
+     R"({ "skeleton": "tiny", "length": 1, "events": [ { "time": 0.5, "operation": "hop", "arg": 1e300 } ] })",
+     "event '#0': 'arg' must be a whole number, a finite number or a string"},
+    {"clip event argument past an int", Kind::Clip,
+     R"({ "skeleton": "tiny", "length": 1, "events": [ { "time": 0.5, "operation": "hop", "arg": 4294967297 } ] })",
+     "event '#0': 'arg' must be a whole number, a finite number or a string"},
+    {"rig colour past a float", Kind::Rig,
+     R"({ "skeleton": "tiny2", "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "color": [1e300, 0, 0] } ] })",
+     "colour must be [r, g, b]"},
+    {"parameter default past a float", Kind::Controller,
+     R"({ "skeleton": "tiny", "parameters": { "x": { "type": "number", "default": 1e300 } },
+          "layers": [ { "name": "base", "states": [ { "name": "a" } ] } ] })",
+     "parameter 'x': default of a number must be a finite number"},
+    {"parameter default past an int", Kind::Controller,
+     R"({ "skeleton": "tiny", "parameters": { "n": { "type": "integer", "default": 4294967297 } },
+          "layers": [ { "name": "base", "states": [ { "name": "a" } ] } ] })",
+     "parameter 'n': default of an integer must be a whole number that fits an int"},
+    {"condition against infinity", Kind::Controller,
+     R"({ "skeleton": "tiny", "parameters": { "x": "number" },
+          "layers": [ { "name": "base", "states": [ { "name": "a" } ],
+          "transitions": [ { "from": "any", "to": "a", "when": ["x > 1e400"] } ] } ] })",
+     "condition 'x > 1e400': '1e400' is not a number"},
+    {"condition against not a number", Kind::Controller,
+     R"({ "skeleton": "tiny", "parameters": { "x": "number" },
+          "layers": [ { "name": "base", "states": [ { "name": "a" } ],
+          "transitions": [ { "from": "any", "to": "a", "when": ["x < nan"] } ] } ] })",
+     "'nan' is not a number"},
     {"clip moves a bone the skeleton lacks", Kind::Clip,
      R"({ "skeleton": "tiny", "length": 1, "tracks": { "tail": { "rotation": [[0, [0, 0, 0]]] } } })",
      "track 'tail': unknown bone"},
@@ -148,6 +197,7 @@ TEST_F(AnimTest, FolderLoadReportsTheBadFileByPathAndKeepsTheRest) {
     write(dir / "clips" / "flat.json", R"({ "skeleton": "tiny", "length": 1, "loop": true })");
     write(dir / "clips" / "raise.json", R"({ "skeleton": "tiny", "length": 2 })");
     write(dir / "clips" / "bent.json", R"({ "skeleton": "tiny", "length": 1, "tracks": { "knee": {} } })");
+    write(dir / "clips" / "huge.json", R"({ "skeleton": "tiny", "length": 1e400 })");
     write(dir / "controllers" / "ok.json", kOkController);
     write(dir / "controllers" / "ok_fast.override.json", R"({ "controller": "ok", "clips": { "raise": "flat" } })");
     write(dir / "controllers" / "notes.txt", "not json, not read");
@@ -156,11 +206,18 @@ TEST_F(AnimTest, FolderLoadReportsTheBadFileByPathAndKeepsTheRest) {
     log::Capture capture;
     EXPECT_FALSE(folder.loadAll(dir));
     EXPECT_TRUE(capture.contains(log::Level::Error, (dir / "clips" / "bent.json").string() + ": track 'knee'"));
-    EXPECT_EQ(capture.count("anim: "), 1) << "only the bad file is reported";
+    EXPECT_TRUE(capture.contains(log::Level::Error, (dir / "clips" / "huge.json").string() + ": bad JSON: at byte 37"));
+    EXPECT_EQ(capture.count("anim: "), 2) << "only the bad files are reported";
     EXPECT_TRUE(folder.rig("tiny") && folder.clip("flat") && folder.controller("ok") && folder.makeOverride("ok_fast"));
-    EXPECT_FALSE(folder.clip("bent"));
+    EXPECT_FALSE(folder.clip("bent") || folder.clip("huge"));
+    EXPECT_EQ(folder.filesRead().size(), 7u);
+    EXPECT_EQ(folder.filesLeftOut(),
+              (std::vector<std::string>{(dir / "clips" / "bent.json").string(), (dir / "clips" / "huge.json").string()}));
 
-    EXPECT_FALSE(AnimationLibrary().loadAll(dir / "missing"));
+    AnimationLibrary none;
+    EXPECT_FALSE(none.loadAll(dir / "missing"));
+    // Controllers and overrides share their folder: three folders missing, not four.
+    EXPECT_EQ(none.filesLeftOut().size(), 3u);
     fs::remove_all(dir);
 }
 

@@ -69,7 +69,8 @@ TEST(ParseJsonBounded, BrokenTextGivesTheParsersReasonAndPlace) {
         {"{\"a\": 1,", "unexpected end of input"},
         {"", "line 1, column 1: syntax error while parsing value - unexpected end of input"},
         {"{\"a\": 1} x", "line 1, column 10"},
-        {"[1e999]", "number overflow"},
+        {"[1e999]", "at byte 6: number overflow parsing '1e999'"},
+        {"{\"length\": -1e400}", "at byte 17: number overflow parsing '-1e400'"},
         {"{\"a\": \"\xC3(\"}", "ill-formed UTF-8"},
     };
     for (const Case& c : cases) {
@@ -80,6 +81,15 @@ TEST(ParseJsonBounded, BrokenTextGivesTheParsersReasonAndPlace) {
         // The library's own tag is noise in a log line meant for people.
         EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
     }
+}
+
+// The length decides the tree's memory, so a text longer than the bound is refused before it is read.
+TEST(ParseJsonBounded, RefusesTextLongerThanTheBound) {
+    const std::string longest = "\"" + std::string(kJsonMaxBytes - 2, 'a') + "\"";
+    std::string error;
+    EXPECT_TRUE(parseJsonBounded(longest, kJsonMaxDepth, error)) << error;
+    EXPECT_FALSE(parseJsonBounded(longest + " ", kJsonMaxDepth, error));
+    EXPECT_EQ(error, "longer than " + std::to_string(kJsonMaxBytes) + " bytes");
 }
 
 }  // namespace

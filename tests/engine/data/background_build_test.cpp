@@ -212,6 +212,11 @@ TEST_F(BackgroundBuild, ABrokenSceneFailsWithTheImmediateLoadsErrorAndLeavesNoth
         {"template that contains itself", withLast(R"({"template": "templates/loop_a.json"})"), "contains itself"},
         {"broken template", withLast(R"({"template": "templates/broken.json"})"), "templates/broken.json: not valid JSON"},
         {"template with a wrong field", withLast(R"({"template": "templates/wrong_field.json"})"), "WrongField"},
+        {"override path that is no string",
+         withLast(R"({"template": "templates/lamp.json", "overrides": [{"path": 5, "component": "BuildProbe"}]})"),
+         "Lamp: overrides: \"path\" must be a string, got 5"},
+        {"number beyond a float", withLast(R"({"name": "Last", "scale": [1, 1e300, 1]})"), "expected a finite number, got 1e+300"},
+        {"number beyond a double", withLast(R"({"name": "Last", "position": [1e400, 0, 0]})"), "number overflow parsing '1e400'"},
         {"missing template field", withLast(R"({"name": "Last", "components": [{"type": "BuildProbe", "fields": {"spawn": "templates/none.json"}}]})"),
          "cannot load template"},
     };
@@ -220,6 +225,10 @@ TEST_F(BackgroundBuild, ABrokenSceneFailsWithTheImmediateLoadsErrorAndLeavesNoth
             if (e.level == log::Level::Error && e.text.find("cannot load scene \"X\"") != std::string::npos) return e.text;
         return std::string("(none)");
     };
+    // A good template an instance names stays in the library whatever becomes of the scene, so it is
+    // read before the objects are counted.
+    LoadReport lamp;
+    ASSERT_TRUE(loadTemplate("templates/lamp.json", lamp)) << lamp.summary();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string background, atOnce;

@@ -148,7 +148,11 @@ TEST(PhysicsSettingsFile, BadFilesAreRefusedWithTheReason) {
         {R"({"layers": ["A"], "ignoredCollisions": [["A", "B"]]})", "unknown layer \"B\""},
         {R"({"ignoredCollisions": [["Default"]]})", "not a [layer, layer] pair"},
         {R"({"gravity": [0, -9.81]})", "\"gravity\" must be [x, y, z]"},
+        // Numbers past what the settings' floats hold: infinity, which no world steps with.
+        {R"({"gravity": [0, -1e300, 0]})", "\"gravity\" must be [x, y, z] of finite numbers"},
+        {R"({"gravity": [0, 1e400, 0]})", "bad.json: not valid JSON: at byte 21: number overflow parsing '1e400'"},
         {R"({"sleepSpeed": -1})", "\"sleepSpeed\""},
+        {R"({"sleepAngularSpeed": 1e39})", "\"sleepAngularSpeed\" must be a finite number"},
         {R"({"tags": ["T", "T"]})", "tag \"T\""},
     };
     log::setEcho(false);

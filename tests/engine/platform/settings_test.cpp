@@ -96,13 +96,15 @@ TEST_F(SettingsTest, ValuesThatCannotBeStoredAreRefused) {
 }
 
 TEST_F(SettingsTest, OutOfRangeNumbersFromTheFileReadAsDefaults) {
-    put(R"({"big": 4294967296, "neg": -4294967296, "huge": 18446744073709551615, "f": 1.5})");
+    put(R"({"big": 4294967296, "neg": -4294967296, "huge": 18446744073709551615, "f": 1.5, "vast": -1e300})");
     silk::Settings s(file());
     EXPECT_EQ(s.getInt("big", 9), 9);
     EXPECT_EQ(s.getInt("neg", 9), 9);
     EXPECT_EQ(s.getInt("huge", 9), 9);
     EXPECT_EQ(s.getInt("f", 9), 9);
     EXPECT_EQ(s.getFloat("f"), 1.5f);
+    // As setFloat refuses infinity, a number no float holds does not read as one.
+    EXPECT_EQ(s.getFloat("vast", 2.0f), 2.0f);
 }
 
 TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {

@@ -112,7 +112,9 @@ TEST_F(MeshRendererTest, BadMaterialFilesNameTheFileAndTheKey) {
         {R"({"transparent": true, "additive": true})", "additive: a material is either"},
         {R"({"texture": "sprites/none_such.png"})", "texture: cannot load texture"},
         {R"([1, 2])", "not a JSON object"},
-        {R"({"color": )", "not a JSON object"},
+        {R"({"color": )", "not a JSON object: parse error at line 1, column 11"},
+        {R"({"color": [1e400, 0, 0]})", "not a JSON object: at byte 16: number overflow parsing '1e400'"},
+        {R"({"color": [1, 1e300, 0]})", "color: in a colour, expected a finite number, got 1e+300"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -210,7 +212,7 @@ TEST_F(MeshRendererTest, MeshFilesMergeTheirPartsAndReportMistakes) {
     EXPECT_NEAR(rs().renderer().meshInfo(drawn().meshDraws[0].mesh)->bounds.max.y, 5, 1e-4f);
 
     struct Case {
-        const char* text;
+        std::string text;
         const char* fragment;
     };
     const Case cases[] = {
@@ -219,6 +221,9 @@ TEST_F(MeshRendererTest, MeshFilesMergeTheirPartsAndReportMistakes) {
         {R"({"parts": [{"shape": "None"}]})", "parts[0].shape: a part needs a shape"},
         {R"({"parts": [{"size": [1, 2]}]})", "parts[0].size"},
         {R"({"bits": []})", "bits: unknown field"},
+        {R"({"parts": [{"shape": "Box", "size": [1, 1e300, 1]}]})", "parts[0].size: in a Vector3, expected a finite number"},
+        {R"({"parts": [{"shape": "Box", "size": [1, 1e400, 1]}]})", "not a JSON object: at byte 45: number overflow"},
+        {R"({"parts": )" + std::string(200, '[') + std::string(200, ']') + "}", "not a JSON object: nested deeper than 128"},
     };
     for (const Case& c : cases) {
         std::string why;
