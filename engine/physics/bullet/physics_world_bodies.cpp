@@ -101,7 +101,8 @@ void PhysicsWorld::Impl::rebuildBodyShape(uint32_t slot) {
     b.rb->setInterpolationWorldTransform(t);
     applyMassProperties(b);
     applyDetection(b);
-    world->addRigidBody(b.rb.get(), int(b.layerBits), int(b.layerMask));
+    // A dormant body comes back with its figure, before a step (physics_world_figures.cpp).
+    if (!b.dormant) world->addRigidBody(b.rb.get(), int(b.layerBits), int(b.layerMask));
     syncTriggers(b);
     updateLimbFrames(b);
     wake(b);
@@ -226,6 +227,7 @@ void PhysicsWorld::destroyBody(BodyHandle h) {
     Impl::Body* b = I.body(h, "destroyBody");
     if (!b) return;
     uint32_t slot = h.index - 1;
+    I.leaveFigure(slot);
     I.detachJointsOf(slot);
     btTransform pose = I.bodyPose(*b);
     btVector3 min, max;

@@ -52,6 +52,9 @@ struct PhysicsWorld::Impl {
         uint32_t generation = 1;
         bool alive = false;
         uint64_t user = 0;
+        uint64_t figure = 0;  // bodies of one figure never meet
+        uint32_t figureSlot = 0;  // index + 1 in figures
+        bool dormant = false;     // out of Bullet's world with its figure (physics_world_figures.cpp)
         std::unique_ptr<btRigidBody> rb;
         std::unique_ptr<btCompoundShape> compound;
         btTransform offset = btTransform::getIdentity();  // the rigid body's frame in the body's space
@@ -162,6 +165,14 @@ struct PhysicsWorld::Impl {
         joints.emplace_back();
         return static_cast<uint32_t>(joints.size() - 1);
     }
+    // Bodies that never meet each other, and may leave Bullet's world together while nothing is near.
+    struct Figure {
+        uint64_t id = 0;
+        std::vector<uint32_t> members;  // body slots
+        bool dormant = false;
+        int quiet = 0;  // steps in a row it could have left the world
+    };
+    std::vector<Figure> figures;  // an entry without members is free
     std::unordered_map<uint64_t, int> ignoredBodyPairs;  // body slot pair -> joints asking for it
     std::vector<BodyHandle> pendingMoves;
 
@@ -217,6 +228,15 @@ struct PhysicsWorld::Impl {
     void updateLimbFrames(const Body& b);
     void setIgnoredPair(uint32_t bodyA, uint32_t bodyB, bool ignore);
 
+    // ---- figures (physics_world_figures.cpp)
+    void figuresBeforeStep(float dt);
+    void figureBounds(const Figure& f, btVector3& min, btVector3& max) const;
+    bool figureMayRest(const Figure& f) const;
+    bool figureApproached(const Figure& f, float dt) const;
+    void rouseFigure(Figure& f);
+    void restFigure(Figure& f);
+    void leaveFigure(uint32_t bodySlot);
+
     // ---- events (physics_world_events.cpp)
     void collectEvents();
     void processManifold(const btPersistentManifold* m, bool predictive);
@@ -228,10 +248,12 @@ struct PhysicsWorld::Impl {
         LayerMask bits = 0, mask = 0;
         int mobility = 0;       // 0 static, 1 kinematic, 2 dynamic
         uint32_t bodySlot = 0;  // slot + 1
+        uint64_t figure = 0;
         bool trigger = false;
     };
     FilterInfo infoOf(const btCollisionObject* obj) const;
     bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool allowed(const FilterInfo& a, const FilterInfo& b) const;
     static uint64_t pairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
