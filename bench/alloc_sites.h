@@ -67,6 +67,13 @@ public:
                                where.find("operator new") != std::string::npos))
                     continue;
                 inside = false;
+                // Up to the world's frame: what called it is the same for all.
+                if (where.rfind("silk::World::frame(", 0) == 0) break;
+                // Keep the lines short: no argument lists.
+                if (size_t args = where.find('('); args != std::string::npos) {
+                    size_t at = where.rfind(" at ");
+                    where = where.substr(0, args) + (at != std::string::npos && at > args ? where.substr(at) : "");
+                }
                 std::printf("    %s\n", where.c_str());
             }
         }

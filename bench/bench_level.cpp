@@ -150,7 +150,7 @@ public:
         world_.timePhases(nullptr);
         heap::watcher = nullptr;
         allocsites::active = nullptr;
-        if (sites_) sites_->print(12);
+        if (sites_) sites_->print(40);
     }
 
     bool playerWanted() const { return playerOn_; }
