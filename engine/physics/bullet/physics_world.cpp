@@ -138,8 +138,8 @@ bool PhysicsWorld::Impl::allowed(const FilterInfo& ia, const FilterInfo& ib) con
     if ((ia.bits & ib.mask) == 0 || (ib.bits & ia.mask) == 0) return false;
     if (ia.trigger || ib.trigger) return ia.bodySlot != 0 || ib.bodySlot != 0;
     if (ia.mobility < 2 && ib.mobility < 2) return false;
-    if (ia.bodySlot && ib.bodySlot && !ignoredBodyPairs.empty() &&
-        ignoredBodyPairs.count(pairKey(ia.bodySlot - 1, ib.bodySlot - 1)))
+    if (ia.bodySlot && ib.bodySlot && ignoredBodyPairs.size() &&
+        ignoredBodyPairs.find(pairKey(ia.bodySlot - 1, ib.bodySlot - 1)))
         return false;
     return true;
 }

@@ -173,7 +173,10 @@ struct PhysicsWorld::Impl {
         int quiet = 0;  // steps in a row it could have left the world
     };
     std::vector<Figure> figures;  // an entry without members is free
-    std::unordered_map<uint64_t, int> ignoredBodyPairs;  // body slot pair -> joints asking for it
+    // Body slot pair -> joints asking for it; flat, so that tying and untying allocates nothing.
+    PairTable ignoredBodyPairs;
+    // Lists kept for their capacity, for the body and joint calls that need one for a moment.
+    std::vector<uint32_t> scratchSlots, scratchJoints, scratchColliders;
     std::vector<BodyHandle> pendingMoves;
 
     uint64_t stepIndex = 0;
