@@ -103,6 +103,11 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<Geometry> geometry;
         std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
         bool objectInWorld = false;
+        // A free slot keeps its last shape: the collider switched off and on again (a web's end)
+        // comes back into the same slot with the same shape, which is then not built anew.
+        std::unique_ptr<Geometry> spare;
+        ColliderShape spareShape;
+        int spareLayer = 0;
 
         btCollisionShape* btShape() const { return geometry ? geometry->shape.get() : nullptr; }
     };
