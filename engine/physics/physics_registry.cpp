@@ -216,14 +216,14 @@ void PhysicsSystem::enableBody(Rigidbody& rb) {
     std::vector<Component*>& found = scratch_;
     found.clear();
     rb.gameObject().getComponentsInChildren(TypeInfo::of<Collider>(), false, found);
-    for (Component* found1 : found) {
-        auto* c = static_cast<Collider*>(found1);
+    for (Component* each : found) {
+        auto* c = static_cast<Collider*>(each);
         if (!c->handle_.isNull() && !c->staticOnly() && nearestBody(c->gameObject()) == &rb) moveToOwner(*c, &rb);
     }
     found.clear();
     rb.gameObject().getComponentsInChildren(TypeInfo::of<Rigidbody>(), false, found);
-    for (Component* found1 : found) {
-        auto* other = static_cast<Rigidbody*>(found1);
+    for (Component* each : found) {
+        auto* other = static_cast<Rigidbody*>(each);
         if (other != &rb && !other->body_.isNull()) updateNesting(*other);
     }
     found.clear();

@@ -10,6 +10,8 @@
 //    A trigger on a body is moved onto the body before each step.
 //  - Our pair rules sit in an overlap filter on the broadphase; per-child layers of compounds are
 //    checked again by Bullet's compound child callback, from the layer bits kept on each shape.
+//  - A figure of kinematic bodies with nothing near is out of Bullet's world altogether (dormant);
+//    queries test its bodies one by one (physics_world_figures.cpp).
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

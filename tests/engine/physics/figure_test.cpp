@@ -32,15 +32,17 @@ TEST_F(Figures, BodiesOfOneFigureNeverMeetButMeetEverythingElse) {
         ac |= between(e, a, c);
     }
     EXPECT_TRUE(ab && bc) << "a body in no figure meets the figure's bodies";
+    EXPECT_FALSE(ac);
 
     // Now all three are one figure: no pair between them is found any more, even ones already found.
     world.setFigure(b, kFigure);
+    for (BodyHandle h : {a, b, c}) world.setVelocity(h, {});
     world.teleport(a, {0, 0, 0}, Quaternion::identity());
     world.teleport(b, {0.5f, 0, 0}, Quaternion::identity());
     world.teleport(c, {1.0f, 0, 0}, Quaternion::identity());
-    for (int i = 0; i < 5; ++i) world.setVelocity(b, {}), run(1);
+    for (const ContactEvent& e : run(5))
+        EXPECT_NE(e.type, ContactEventType::CollisionEnter) << "bodies " << e.userA << " and " << e.userB;
     EXPECT_NEAR(world.position(b).x, 0.5f, 1e-3f) << "nothing pushes a figure's bodies apart";
-    EXPECT_FALSE(ac);
 }
 
 // A kinematic "bone" that stays where it is, and a ball thrown at it: the contact, and what it does
