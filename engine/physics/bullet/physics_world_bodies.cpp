@@ -200,8 +200,6 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& d) {
     b.colliders = std::move(colliders);
     b.children = std::move(children);
     b.joints = std::move(joints);
-    // Room for its own joints and a web or two tied to it in play, made with the body.
-    b.joints.reserve(4);
     b.alive = true;
     b.user = d.user;
     b.mass = d.mass;

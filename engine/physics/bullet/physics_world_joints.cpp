@@ -227,8 +227,15 @@ JointHandle PhysicsWorld::createSpringJoint(const SpringJointDesc& d) {
     j.spring = d;
     j.bodySlot = d.body.index;
     j.connectedSlot = d.connectedBody.index;
-    I.bodies[j.bodySlot - 1].joints.push_back(slot);
-    if (j.connectedSlot && j.connectedSlot != j.bodySlot) I.bodies[j.connectedSlot - 1].joints.push_back(slot);
+    // A body's first joint (a bone's, made with the level) leaves room for a web or two tied to it
+    // in play.
+    auto note = [&](uint32_t side) {
+        std::vector<uint32_t>& list = I.bodies[side - 1].joints;
+        if (list.capacity() < 4) list.reserve(4);
+        list.push_back(slot);
+    };
+    note(j.bodySlot);
+    if (j.connectedSlot && j.connectedSlot != j.bodySlot) note(j.connectedSlot);
     I.configureSpring(j);
     return {slot + 1, j.generation};
 }
