@@ -8,7 +8,10 @@
 // drawn before.
 //
 //   bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--load-scene NAME]
-//               [--hitches-only] [--keep-data]
+//               [--hitches-only] [--keep-data] [--name-allocs]
+//
+// --name-allocs prints, for each level, the call stacks that allocated in the counted frames
+// (alloc_sites.h); it slows the frames that allocate, so its timings are not the bench's.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +34,7 @@
 #include "engine/core/type_info.h"
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
+#include "bench/alloc_sites.h"
 #include "bench/level_hitches.h"
 #include "bench/level_list.h"
 #include "game/core/autoplay.h"
@@ -75,6 +79,7 @@ struct Settings {
     double warmup = 3;
     bool keepData = false;
     bool hitchesOnly = false;
+    bool nameAllocs = false;
     std::string loadScene;  // empty: the heaviest entry of the level list
 };
 
@@ -93,6 +98,7 @@ struct Result {
     double frameSeconds = 0;      // the world's frames alone
     double maxFrameSeconds = 0;
     double maxFrameAt = 0;        // game time of the slowest frame
+    World::PhaseTimes shares;     // of the measured frames, by kind of work (seconds, summed)
     double peakRssMib = 0;
     int restarts = 0;
     int logErrors = 0;
@@ -100,6 +106,7 @@ struct Result {
 
     double simSpeed() const { return loopSeconds > 0 ? frames * App::kHeadlessFrame / loopSeconds : 0; }
     double frameUs() const { return frames ? frameSeconds / frames * 1e6 : 0; }
+    double shareUs(double seconds) const { return frames ? seconds / frames * 1e6 : 0; }
     double allocsPerFrame() const {
         long steady = frames - busyFrames;
         return steady > 0 ? double(steadyAllocs) / steady : 0;
@@ -130,8 +137,20 @@ public:
     LevelMeter(World& world, const Run& run, const Settings& settings, Result& result)
         : world_(world), run_(run), result_(result), warmup_(settings.warmup),
           target_(std::lround(settings.seconds / App::kHeadlessFrame)) {
+        if (settings.nameAllocs) {
+            sites_ = std::make_unique<allocsites::Recorder>();
+            allocsites::active = sites_.get();
+            heap::watcher = &allocsites::watch;
+        }
         endMark();
         startMark();
+        world_.timePhases(&phases_);
+    }
+    ~LevelMeter() override {
+        world_.timePhases(nullptr);
+        heap::watcher = nullptr;
+        allocsites::active = nullptr;
+        if (sites_) sites_->print(40);
     }
 
     bool playerWanted() const { return playerOn_; }
@@ -158,6 +177,8 @@ public:
         Scene* active = world_.activeScene();
         const bool inLevel = active && active->name() == run_.scene;
         const double t = world_.clock().unscaledTime;
+        const bool counted = seen_ && inLevel && wasInLevel_ && t - since_ >= warmup_;
+        if (sites_) sites_->stop(counted && !span.busy);
 
         if (!seen_) {
             // The scene was loaded before the first frame, so this is the end of its first frame.
@@ -169,7 +190,8 @@ public:
                 return;
             }
         }
-        if (inLevel && wasInLevel_ && t - since_ >= warmup_) record(span);
+        if (counted) record(span);
+        phases_ = {};  // this frame's shares are in (its end is timed into the next frame's "other")
         if (inLevel) reloading_ = false;
         if (!inLevel && seen_ && !reloading_) restart();
         wasInLevel_ = inLevel;
@@ -195,6 +217,10 @@ private:
         Result& r = result_;
         ++r.frames;
         r.frameSeconds += s.seconds;
+        r.shares.physics += phases_.physics;
+        r.shares.scripts += phases_.scripts;
+        r.shares.anim += phases_.anim;
+        r.shares.gather += phases_.gather;
         r.loopSeconds += s.loopSeconds;
         if (s.seconds > r.maxFrameSeconds) {
             r.maxFrameSeconds = s.seconds;
@@ -219,6 +245,7 @@ private:
     }
 
     void startMark() {
+        if (sites_) sites_->start();
         startHeap_ = heap::count();
         start_ = Wall::now();
     }
@@ -239,6 +266,8 @@ private:
     Wall::time_point start_, end_;
     long long startHeap_ = 0, endHeap_ = 0, betweenAllocs_ = 0;
     uint64_t created_ = 0, destroyed_ = 0;
+    World::PhaseTimes phases_;  // the frame under way, filled in by the world as it runs
+    std::unique_ptr<allocsites::Recorder> sites_;  // with --name-allocs
 };
 
 void countLogErrors(const std::string& file, Result& r) {
@@ -420,6 +449,8 @@ bool parseArgs(int argc, char** argv, Settings& s, Pick& pick, std::string& erro
             s.hitchesOnly = true;
         } else if (a == "--keep-data") {
             s.keepData = true;
+        } else if (a == "--name-allocs") {
+            s.nameAllocs = true;
         } else {
             error = "unknown option " + a;
             return false;
@@ -437,7 +468,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseArgs(argc, argv, settings, pick, error)) {
         std::fprintf(stderr, "%s\nusage: bench-level [--seconds N] [--warmup S] [--scene NAME [--prefix P]] [--load-scene NAME]\n"
-                     "                   [--hitches-only] [--keep-data]\n",
+                     "                   [--hitches-only] [--keep-data] [--name-allocs]\n",
                      error.c_str());
         return 2;
     }
@@ -476,7 +507,9 @@ int main(int argc, char** argv) {
         std::printf("Levels headless: %.0f s of game time each after %.0f s of warm-up, null renderer, %.0f Hz frames,\n"
                     "the built-in player at the controls. sim x: game seconds per wall-clock second of the whole loop;\n"
                     "frame us: the world's frame alone; allocs/frame: heap allocations in the world's frame, counted\n"
-                    "only in frames that make or destroy no object (those are listed as excluded).\n\n",
+                    "only in frames that make or destroy no object (those are listed as excluded). The shares of a frame\n"
+                    "(level_physics_us, _anim_us, _gather_us, _scripts_us) are the world's physics steps, its tweens and\n"
+                    "animation, its rendering (the gather, on the null renderer) and its components' calls and sequences.\n\n",
                     settings.seconds, settings.warmup, 1 / App::kHeadlessFrame);
         if (!picks.empty())
             std::printf("Each kind on the level of the list whose scene lays out the most objects, a template counting\n"
@@ -521,6 +554,10 @@ int main(int argc, char** argv) {
         std::printf("%slevel_frame_us: %.1f\n", run->prefix.c_str(), r.frameUs());
         std::printf("%slevel_allocs_per_frame: %.2f\n", run->prefix.c_str(), r.allocsPerFrame());
         std::printf("%slevel_peak_rss_mib: %.1f\n", run->prefix.c_str(), r.peakRssMib);
+        std::printf("%slevel_physics_us: %.1f\n", run->prefix.c_str(), r.shareUs(r.shares.physics));
+        std::printf("%slevel_anim_us: %.1f\n", run->prefix.c_str(), r.shareUs(r.shares.anim));
+        std::printf("%slevel_gather_us: %.1f\n", run->prefix.c_str(), r.shareUs(r.shares.gather));
+        std::printf("%slevel_scripts_us: %.1f\n", run->prefix.c_str(), r.shareUs(r.shares.scripts));
     }
     benchHitches(settings, heaviest ? heaviest->scene : "", listError);
     return 0;

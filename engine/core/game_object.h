@@ -50,6 +50,8 @@ public:
     template <class T> T* getComponent() const;
     Component* getComponent(const TypeInfo& type) const;
     template <class T> std::vector<T*> getComponents() const;
+    // Calls f(T&) for each of them, in order, without building a list.
+    template <class T, class F> void forEachComponent(F&& f) const;
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
@@ -94,6 +96,12 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
     for (const auto& c : components_)
         if (!c->destroying_ && c->type().isA(t)) out.push_back(static_cast<T*>(c.get()));
     return out;
+}
+
+template <class T, class F> void GameObject::forEachComponent(F&& f) const {
+    const TypeInfo& t = TypeInfo::of<T>();
+    for (const auto& c : components_)
+        if (!c->destroying_ && c->type().isA(t)) f(static_cast<T&>(*c));
 }
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {

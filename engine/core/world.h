@@ -184,6 +184,17 @@ public:
     // --- Frame ----------------------------------------------------------------------------------
     // One frame of `dt` seconds of real time.
     void frame(float dt);
+    // Wall-clock seconds a frame spends in each of its kinds of work, added up over the frames while a
+    // bench has asked for them (timePhases); a frame without a taker reads no clock at all.
+    struct PhaseTimes {
+        double physics = 0;  // the systems' physics steps (the simulation, contact and trigger calls)
+        double scripts = 0;  // components' step, frame and late calls, timed sequences, delayed calls
+        double anim = 0;     // tweens and animation (and particles, which move there too)
+        double gather = 0;   // rendering: what is drawn gathered and handed to the renderer
+        double other = 0;    // the rest: Android messages, input, end of frame
+    };
+    // Null stops the timing.
+    void timePhases(PhaseTimes* into) { phaseTimes_ = into; }
     // Application paused (going to the background) or resumed; delivered synchronously.
     void pause(bool paused);
     void quit();
@@ -287,6 +298,7 @@ private:
     std::vector<Component*> fixedList_, frameList_, lateList_;
     bool fixedDirty_ = false, frameDirty_ = false, lateDirty_ = false;
     int iterating_ = 0;
+    PhaseTimes* phaseTimes_ = nullptr;
     std::vector<ObjectId> pendingStarts_;
     mutable std::vector<std::vector<Component*>> index_;
 

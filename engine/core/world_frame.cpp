@@ -1,5 +1,6 @@
 // One frame, timed sequences, delayed calls and scene switching.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -50,8 +51,20 @@ void World::frame(float dt) {
     ++c.frameCount;
     ++iterating_;
 
+    // Each lap adds the time since the last one to a kind of work; untimed, a lap is one test.
+    PhaseTimes* times = phaseTimes_;
+    using Wall = std::chrono::steady_clock;
+    Wall::time_point mark = times ? Wall::now() : Wall::time_point{};
+    auto lap = [&](double PhaseTimes::*into) {
+        if (!times) return;
+        const Wall::time_point now = Wall::now();
+        times->*into += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
+
     // 1. Messages queued by the Android side, delivered on the main thread.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
+    lap(&PhaseTimes::other);
 
     // 2. Physics at the fixed step: step calls, simulate, then contact and trigger calls.
     c.accumulator += c.deltaTime;
@@ -61,13 +74,16 @@ void World::frame(float dt) {
         c.fixedTime += c.fixedDeltaTime;
         flushStarts();
         runCalls(fixedList_, &Component::onFixedStep);
+        lap(&PhaseTimes::scripts);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(c.fixedDeltaTime);
+        lap(&PhaseTimes::physics);
         c.inFixedStep = false;
     }
     if (fixedDirty_) compact(fixedList_, &Component::fixedSlot_);
 
     // 3. Input for this frame.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
+    lap(&PhaseTimes::other);
 
     // 4. Frame calls, after every pending start.
     flushStarts();
@@ -76,20 +92,25 @@ void World::frame(float dt) {
     // 5. Timed sequences and delayed calls.
     runSequences();
     runDelayedCalls();
+    lap(&PhaseTimes::scripts);
 
     // 6. Tweens and animation.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(c.deltaTime);
+    lap(&PhaseTimes::anim);
 
     // 7. Late calls (cameras following what moved this frame).
     runCalls(lateList_, &Component::onLateFrame);
+    lap(&PhaseTimes::scripts);
 
     // 8. Rendering.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+    lap(&PhaseTimes::gather);
 
     --iterating_;
     // 9. End of frame: destruction, then scene switches.
     endOfFrame();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
+    lap(&PhaseTimes::other);
 }
 
 void World::flushStarts() {

@@ -37,6 +37,15 @@ Rigidbody* PhysicsSystem::nearestBody(const GameObject& from) const {
     return nullptr;
 }
 
+Rigidbody* PhysicsSystem::outermostBody(const GameObject& from) const {
+    Rigidbody* outer = nullptr;
+    for (const Transform* t = &from.transform(); t; t = t->parent())
+        t->gameObject().forEachComponent<Rigidbody>([&](Rigidbody& rb) {
+            if (!rb.body_.isNull()) outer = &rb;
+        });
+    return outer;
+}
+
 int PhysicsSystem::layerFor(const Collider& c) const {
     int layer = c.gameObject().layer();
     if (layer >= 0 && layer < settings().layerCount()) return layer;
@@ -202,17 +211,28 @@ void PhysicsSystem::enableBody(Rigidbody& rb) {
 
     // Colliders already in the world below it that now belong to it rather than to a body further up
     // (or to none); bodies below it now have one above them.
-    std::vector<Collider*> colliders = rb.gameObject().getComponentsInChildren<Collider>();
-    for (Collider* c : colliders)
+    // The lists are the system's own, kept for their capacity: a body switched on and off in play
+    // (a web's end, a prop) finds its subtree without allocating.
+    std::vector<Component*>& found = scratch_;
+    found.clear();
+    rb.gameObject().getComponentsInChildren(TypeInfo::of<Collider>(), false, found);
+    for (Component* each : found) {
+        auto* c = static_cast<Collider*>(each);
         if (!c->handle_.isNull() && !c->staticOnly() && nearestBody(c->gameObject()) == &rb) moveToOwner(*c, &rb);
-    std::vector<Rigidbody*> below = rb.gameObject().getComponentsInChildren<Rigidbody>();
-    for (Rigidbody* other : below)
+    }
+    found.clear();
+    rb.gameObject().getComponentsInChildren(TypeInfo::of<Rigidbody>(), false, found);
+    for (Component* each : found) {
+        auto* other = static_cast<Rigidbody*>(each);
         if (other != &rb && !other->body_.isNull()) updateNesting(*other);
-    for (SpringJoint* j : rb.gameObject().getComponents<SpringJoint>())
-        if (j->isActiveAndEnabled()) {
-            j->placeAnchor_ = true;
-            queueJoint(*j);
+    }
+    found.clear();
+    rb.gameObject().forEachComponent<SpringJoint>([&](SpringJoint& j) {
+        if (j.isActiveAndEnabled()) {
+            j.placeAnchor_ = true;
+            queueJoint(j);
         }
+    });
 }
 
 void PhysicsSystem::disableBody(Rigidbody& rb) {
@@ -222,9 +242,11 @@ void PhysicsSystem::disableBody(Rigidbody& rb) {
     rb.nested_ = false;
     rb.moveQueued_ = false;
     // Its joints go with the body; they come back with it.
-    for (SpringJoint* j : rb.gameObject().getComponents<SpringJoint>()) j->joint_ = {};
+    rb.gameObject().forEachComponent<SpringJoint>([](SpringJoint& j) { j.joint_ = {}; });
 
-    std::vector<Collider*> attached = std::move(rb.colliders_);
+    // Copied aside rather than moved, so the body keeps its list's capacity for when it comes back.
+    std::vector<Collider*>& attached = detached_;
+    attached.assign(rb.colliders_.begin(), rb.colliders_.end());
     rb.colliders_.clear();
     // The world keeps a gone body's colliders, static where they are.
     world_.destroyBody(rb.body_);
@@ -242,8 +264,12 @@ void PhysicsSystem::disableBody(Rigidbody& rb) {
             c->seenVersion_ = c->transform().version();
         }
     }
-    for (Rigidbody* other : rb.gameObject().getComponentsInChildren<Rigidbody>())
+    scratch_.clear();
+    rb.gameObject().getComponentsInChildren(TypeInfo::of<Rigidbody>(), false, scratch_);
+    for (Component* found : scratch_) {
+        auto* other = static_cast<Rigidbody*>(found);
         if (other != &rb && !other->body_.isNull()) updateNesting(*other);
+    }
 }
 
 void PhysicsSystem::teleport(Rigidbody& rb, Vector3 position, Quaternion rotation) {

@@ -96,8 +96,9 @@ void PhysicsSystem::applyJoints() {
 
 void PhysicsSystem::applyJoint(SpringJoint& j) {
     Rigidbody* own = nullptr;
-    for (Rigidbody* rb : j.gameObject().getComponents<Rigidbody>())
-        if (!rb->body_.isNull()) own = rb;
+    j.gameObject().forEachComponent<Rigidbody>([&](Rigidbody& rb) {
+        if (!rb.body_.isNull()) own = &rb;
+    });
     if (!own) {
         log::error("physics: the SpringJoint on ", j.gameObject().path(),
                    " needs an enabled Rigidbody on the same object; it does nothing");
@@ -131,6 +132,14 @@ void PhysicsSystem::applyJoint(SpringJoint& j) {
         return;
     }
     j.placeAnchor_ = false;
+    // Bones jointed without touching inside one outer body make one figure, whose bodies never meet:
+    // a ragdoll's limbs keep out of each other's way, not only the jointed pairs. A tie between two
+    // things (a web between two enemies) joins no figures.
+    if (other && !d.enableCollision)
+        if (Rigidbody* outer = outermostBody(own->gameObject()); outer && outer == outermostBody(other->gameObject())) {
+            world_.setFigure(own->body_, outer->id().packed());
+            world_.setFigure(other->body_, outer->id().packed());
+        }
     if (d.autoConfigureConnectedAnchor) j.connectedAnchor_ = world_.springJoint(j.joint_).connectedAnchor;
 }
 

@@ -100,6 +100,9 @@ private:
     void queueJoint(SpringJoint& j);
     void dropJoint(SpringJoint& j);
     Rigidbody* nearestBody(const GameObject& from) const;
+    // The outermost enabled body an object is in (its own included), or null.
+    Rigidbody* outermostBody(const GameObject& from) const;
+
     void placeCollider(Collider& c, Rigidbody* owner);
     void moveToOwner(Collider& c, Rigidbody* owner);
     void updateNesting(Rigidbody& rb);
@@ -127,6 +130,8 @@ private:
     std::vector<Rigidbody*> nested_;  // bodies with a body above them, parents first once sorted
     bool nestedUnsorted_ = false;
     std::vector<SpringJoint*> joints_;  // waiting for the next step
+    std::vector<Component*> scratch_;   // a subtree's components, while a body is enabled or disabled
+    std::vector<Collider*> detached_;   // a disabled body's colliders, while they are handed on
 };
 
 }  // namespace silk

@@ -9,7 +9,8 @@
 // Contact rules:
 //  - Two solid colliders collide when their layers collide and at least one of them belongs to a
 //    dynamic body. A trigger meets any collider of a colliding layer as long as one of the two belongs
-//    to a body (dynamic or kinematic). Colliders of one body never meet each other.
+//    to a body (dynamic or kinematic). Colliders of one body never meet each other, and neither do
+//    the bodies of one figure (setFigure): the bones of a ragdoll only meet the rest of the world.
 //  - CollisionEnter/Exit when two solid colliders start/stop touching. TriggerEnter on the first step
 //    a pair overlaps, TriggerStay on every step it overlaps (the first one included, after the
 //    enter), TriggerExit on the first step it no longer does. Overlaps are found from the poses at
@@ -93,6 +94,12 @@ public:
     void sleep(BodyHandle body);
     uint64_t user(BodyHandle body) const;
     void setUser(BodyHandle body, uint64_t user);
+    // Bodies with the same non-zero figure never meet; 0 (the default) is a figure of none.
+    uint64_t figure(BodyHandle body) const;
+    void setFigure(BodyHandle body, uint64_t figure);
+    // A figure of kinematic bodies with nothing near leaves Bullet's world until something comes near
+    // (bullet/physics_world_figures.cpp); nothing else about it changes: queries still see it.
+    bool isDormant(BodyHandle body) const;
 
     // ---- colliders
     ColliderHandle createCollider(const ColliderDesc& desc);  // null (logged) when the shape is unusable

@@ -10,7 +10,8 @@ namespace silk {
 
 class PairTable {
 public:
-    uint32_t* find(uint64_t key) {
+    uint32_t* find(uint64_t key) { return const_cast<uint32_t*>(static_cast<const PairTable&>(*this).find(key)); }
+    const uint32_t* find(uint64_t key) const {
         if (slots_.empty()) return nullptr;
         for (size_t i = hash(key) & mask_;; i = (i + 1) & mask_) {
             if (slots_[i].key == key) return &slots_[i].value;

@@ -114,6 +114,7 @@ PhysicsWorld::Impl::FilterInfo PhysicsWorld::Impl::infoOf(const btCollisionObjec
         info.mask = b.layerMask;
         info.mobility = mobility(b);
         info.bodySlot = slot + 1;
+        info.figure = b.figure;
         return info;
     }
     const Collider& c = colliders[slot];
@@ -121,19 +122,24 @@ PhysicsWorld::Impl::FilterInfo PhysicsWorld::Impl::infoOf(const btCollisionObjec
     info.mask = settings.collisionMask(c.layer);
     info.mobility = c.body ? mobility(bodies[c.body - 1]) : 0;
     info.bodySlot = c.body;
+    info.figure = c.body ? bodies[c.body - 1].figure : 0;
     info.trigger = c.trigger;
     return info;
 }
 
 bool PhysicsWorld::Impl::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
     if (a->getUserIndex2() < kBodyObject || b->getUserIndex2() < kBodyObject) return true;
-    FilterInfo ia = infoOf(a), ib = infoOf(b);
+    return allowed(infoOf(a), infoOf(b));
+}
+
+bool PhysicsWorld::Impl::allowed(const FilterInfo& ia, const FilterInfo& ib) const {
     if (ia.bodySlot != 0 && ia.bodySlot == ib.bodySlot) return false;
+    if (ia.figure != 0 && ia.figure == ib.figure) return false;
     if ((ia.bits & ib.mask) == 0 || (ib.bits & ia.mask) == 0) return false;
     if (ia.trigger || ib.trigger) return ia.bodySlot != 0 || ib.bodySlot != 0;
     if (ia.mobility < 2 && ib.mobility < 2) return false;
-    if (ia.bodySlot && ib.bodySlot && !ignoredBodyPairs.empty() &&
-        ignoredBodyPairs.count(pairKey(ia.bodySlot - 1, ib.bodySlot - 1)))
+    if (ia.bodySlot && ib.bodySlot && ignoredBodyPairs.size() &&
+        ignoredBodyPairs.find(pairKey(ia.bodySlot - 1, ib.bodySlot - 1)))
         return false;
     return true;
 }
@@ -200,7 +206,9 @@ void PhysicsWorld::step(float dt) {
         b->pendingMove = false;
         if (b->kinematic) {
             // Only the world transform: Bullet derives the velocity from where it was, and that
-            // velocity is what pushes dynamic bodies out of the way.
+            // velocity is what pushes dynamic bodies out of the way. Out of the world, nothing keeps
+            // where it was; it is kept here, for the velocity should it come back in this step.
+            if (b->dormant) b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
             b->rb->setWorldTransform(b->hasOffset ? b->moveTarget * b->offset : b->moveTarget);
             b->movedThisStep = true;
         } else {
@@ -209,6 +217,7 @@ void PhysicsWorld::step(float dt) {
     }
     I.pendingMoves.clear();
     I.applySprings(dt);
+    I.figuresBeforeStep(dt);
 
     // One step at a time: asking Bullet for several would drop time past its sub-step limit.
     I.world->stepSimulation(dt, 0, dt);

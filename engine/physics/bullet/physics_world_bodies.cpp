@@ -56,7 +56,8 @@ void PhysicsWorld::Impl::rebuildBodyShape(uint32_t slot) {
     btTransform pose = bodyPose(b);
     if (b.rb->isInWorld()) world->removeRigidBody(b.rb.get());
 
-    std::vector<uint32_t> solids;
+    std::vector<uint32_t>& solids = scratchSlots;
+    solids.clear();
     b.triggerCount = 0;
     for (uint32_t cs : b.colliders) {
         const Collider& c = colliders[cs];
@@ -101,7 +102,8 @@ void PhysicsWorld::Impl::rebuildBodyShape(uint32_t slot) {
     b.rb->setInterpolationWorldTransform(t);
     applyMassProperties(b);
     applyDetection(b);
-    world->addRigidBody(b.rb.get(), int(b.layerBits), int(b.layerMask));
+    // A dormant body comes back with its figure, before a step (physics_world_figures.cpp).
+    if (!b.dormant) world->addRigidBody(b.rb.get(), int(b.layerBits), int(b.layerMask));
     syncTriggers(b);
     updateLimbFrames(b);
     wake(b);
@@ -188,8 +190,16 @@ BodyHandle PhysicsWorld::createBody(const BodyDesc& d) {
     }
     Impl::Body& b = I.bodies[slot];
     uint32_t generation = b.generation;
+    // A slot's lists keep their capacity for the next body in it (webs' ends come and go in play).
+    std::vector<uint32_t> colliders = std::move(b.colliders), children = std::move(b.children), joints = std::move(b.joints);
     b = Impl::Body{};
     b.generation = generation;
+    colliders.clear();
+    children.clear();
+    joints.clear();
+    b.colliders = std::move(colliders);
+    b.children = std::move(children);
+    b.joints = std::move(joints);
     b.alive = true;
     b.user = d.user;
     b.mass = d.mass;
@@ -226,12 +236,14 @@ void PhysicsWorld::destroyBody(BodyHandle h) {
     Impl::Body* b = I.body(h, "destroyBody");
     if (!b) return;
     uint32_t slot = h.index - 1;
+    I.leaveFigure(slot);
     I.detachJointsOf(slot);
     btTransform pose = I.bodyPose(*b);
     btVector3 min, max;
     b->rb->getAabb(min, max);
     // Detaching rebuilds the body each time; it is going anyway, so take them off the list first.
-    std::vector<uint32_t> attached = std::move(b->colliders);
+    std::vector<uint32_t>& attached = I.scratchColliders;
+    attached.assign(b->colliders.begin(), b->colliders.end());
     b->colliders.clear();
     for (uint32_t cs : attached) {
         Impl::Collider& c = I.colliders[cs];

@@ -50,6 +50,16 @@ ColliderShape ColliderShape::triangleMesh(std::shared_ptr<const TriangleMesh> me
     return s;
 }
 
+namespace {
+
+// Whether two shapes would build the same Bullet shape (where it sits is not part of it).
+bool sameGeometry(const ColliderShape& a, const ColliderShape& b) {
+    return a.type == b.type && a.type != ShapeType::Mesh && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.scale == b.scale;
+}
+
+}  // namespace
+
 std::unique_ptr<PhysicsWorld::Impl::Geometry> PhysicsWorld::Impl::buildShape(const ColliderShape& s, int layer) const {
     if (!finite(s.center) || !finite(s.size) || !finite(s.scale) || !std::isfinite(s.radius) ||
         !std::isfinite(s.height)) {
@@ -231,7 +241,12 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderDesc& d) {
         log::error("physics: createCollider: position and rotation must be finite numbers");
         return {};
     }
-    std::unique_ptr<Impl::Geometry> geometry = I.buildShape(d.shape, d.layer);
+    std::unique_ptr<Impl::Geometry> geometry;
+    if (!I.freeColliders.empty()) {
+        Impl::Collider& free = I.colliders[I.freeColliders.back()];
+        if (free.spare && free.spareLayer == d.layer && sameGeometry(free.spareShape, d.shape)) geometry = std::move(free.spare);
+    }
+    if (!geometry) geometry = I.buildShape(d.shape, d.layer);
     if (!geometry) return {};
 
     uint32_t slot;
@@ -284,7 +299,13 @@ void PhysicsWorld::destroyCollider(ColliderHandle h) {
         list.erase(std::remove(list.begin(), list.end(), slot), list.end());
         I.rebuildBodyShape(owner - 1);
     }
-    // The body no longer points at the shape, so it can go.
+    // The body no longer points at the shape, so it can go, or wait in the slot for the same one.
+    c->spare.reset();
+    if (c->geometry && c->shape.type != ShapeType::Mesh) {
+        c->spare = std::move(c->geometry);
+        c->spareShape = c->shape;
+        c->spareLayer = c->layer;
+    }
     c->geometry.reset();
     c->object.reset();
     c->shape = ColliderShape{};

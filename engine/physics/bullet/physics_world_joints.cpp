@@ -35,14 +35,17 @@ void PhysicsWorld::Impl::setIgnoredPair(uint32_t a, uint32_t b, bool ignore) {
     btRigidBody* ra = bodies[a].rb.get();
     btRigidBody* rb = bodies[b].rb.get();
     if (ignore) {
-        if (++ignoredBodyPairs[key] == 1 && ra->getBroadphaseHandle() && rb->getBroadphaseHandle())
+        uint32_t* asking = ignoredBodyPairs.find(key);
+        if (asking) ++*asking;
+        else ignoredBodyPairs.insert(key, 1);
+        if (!asking && ra->getBroadphaseHandle() && rb->getBroadphaseHandle())
             broadphase->getOverlappingPairCache()->removeOverlappingPair(ra->getBroadphaseHandle(),
                                                                         rb->getBroadphaseHandle(), dispatcher.get());
     } else {
-        auto it = ignoredBodyPairs.find(key);
-        if (it == ignoredBodyPairs.end()) return;
-        if (--it->second == 0) {
-            ignoredBodyPairs.erase(it);
+        uint32_t* asking = ignoredBodyPairs.find(key);
+        if (!asking) return;
+        if (--*asking == 0) {
+            ignoredBodyPairs.erase(key);
             // The broadphase only asks again about pairs it finds anew.
             if (ra->getBroadphaseHandle()) world->refreshBroadphaseProxy(ra);
         }
@@ -172,7 +175,8 @@ void PhysicsWorld::Impl::releaseJoint(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::detachJointsOf(uint32_t bodySlot) {
-    std::vector<uint32_t> list = bodies[bodySlot].joints;
+    std::vector<uint32_t>& list = scratchJoints;
+    list.assign(bodies[bodySlot].joints.begin(), bodies[bodySlot].joints.end());
     for (uint32_t js : list) {
         Joint& j = joints[js];
         if (!j.alive) continue;
@@ -223,8 +227,15 @@ JointHandle PhysicsWorld::createSpringJoint(const SpringJointDesc& d) {
     j.spring = d;
     j.bodySlot = d.body.index;
     j.connectedSlot = d.connectedBody.index;
-    I.bodies[j.bodySlot - 1].joints.push_back(slot);
-    if (j.connectedSlot && j.connectedSlot != j.bodySlot) I.bodies[j.connectedSlot - 1].joints.push_back(slot);
+    // A body's first joint (a bone's, made with the level) leaves room for a web or two tied to it
+    // in play.
+    auto note = [&](uint32_t side) {
+        std::vector<uint32_t>& list = I.bodies[side - 1].joints;
+        if (list.capacity() < 4) list.reserve(4);
+        list.push_back(slot);
+    };
+    note(j.bodySlot);
+    if (j.connectedSlot && j.connectedSlot != j.bodySlot) note(j.connectedSlot);
     I.configureSpring(j);
     return {slot + 1, j.generation};
 }

@@ -15,6 +15,21 @@ constexpr float kLongestRay = 1e6f;  // "as far as it goes" still has to be a se
 
 using Impl = PhysicsWorld::Impl;
 
+// Calls f(body, its box) for each body out of the world with its figure that is on one of the mask's
+// layers (a dormant body has no trigger).
+template <class F> void forEachDormant(const Impl& I, LayerMask mask, F&& f) {
+    for (const Impl::Figure& figure : I.figures) {
+        if (!figure.dormant) continue;
+        for (uint32_t slot : figure.members) {
+            const Impl::Body& b = I.bodies[slot];
+            if ((b.layerBits & mask) == 0) continue;
+            btVector3 min, max;
+            b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), min, max);
+            f(b, min, max);
+        }
+    }
+}
+
 // Whether any collider of this Bullet object could pass the query's layer and trigger filter.
 bool objectPasses(const Impl& I, const btCollisionObject* obj, LayerMask mask, bool triggers) {
     int kind = obj->getUserIndex2();
@@ -132,6 +147,14 @@ RayCallback castRay(const Impl& I, Vector3 origin, Vector3 direction, float maxD
     btVector3 to = from + toBt(direction.normalized()) * maxDistance;
     RayCallback cb(I, mask, triggers == TriggerQuery::Collide, all, from, to, maxDistance);
     I.world->rayTest(from, to, cb);
+    // Bones of figures out of the world, one by one, as the world would have tested them.
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    forEachDormant(I, mask, [&](const Impl::Body& b, const btVector3& min, const btVector3& max) {
+        btScalar param = 1;
+        btVector3 normal;
+        if (!btRayAabb(from, to, min, max, param, normal)) return;
+        btCollisionWorld::rayTestSingle(fromT, toT, b.rb.get(), b.rb->getCollisionShape(), b.rb->getWorldTransform(), cb);
+    });
     return cb;
 }
 
@@ -167,6 +190,11 @@ int PhysicsWorld::overlapSphere(Vector3 center, float radius, std::span<Collider
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCallback cb(I, mask, triggers == TriggerQuery::Collide, &probe);
     I.world->contactTest(&probe, cb);
+    btVector3 probeMin, probeMax;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), probeMin, probeMax);
+    forEachDormant(I, mask, [&](const Impl::Body& b, const btVector3& min, const btVector3& max) {
+        if (TestAabbAgainstAabb2(probeMin, probeMax, min, max)) I.world->contactPairTest(&probe, b.rb.get(), cb);
+    });
     int n = int(std::min(cb.found.size(), out.size()));
     for (int i = 0; i < n; ++i) out[size_t(i)] = I.colliderHandle(cb.found[size_t(i)]);
     return n;

@@ -10,6 +10,8 @@
 //    A trigger on a body is moved onto the body before each step.
 //  - Our pair rules sit in an overlap filter on the broadphase; per-child layers of compounds are
 //    checked again by Bullet's compound child callback, from the layer bits kept on each shape.
+//  - A figure of kinematic bodies with nothing near is out of Bullet's world altogether (dormant);
+//    queries test its bodies one by one (physics_world_figures.cpp).
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -52,6 +54,9 @@ struct PhysicsWorld::Impl {
         uint32_t generation = 1;
         bool alive = false;
         uint64_t user = 0;
+        uint64_t figure = 0;  // bodies of one figure never meet
+        uint32_t figureSlot = 0;  // index + 1 in figures
+        bool dormant = false;     // out of Bullet's world with its figure (physics_world_figures.cpp)
         std::unique_ptr<btRigidBody> rb;
         std::unique_ptr<btCompoundShape> compound;
         btTransform offset = btTransform::getIdentity();  // the rigid body's frame in the body's space
@@ -100,6 +105,11 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<Geometry> geometry;
         std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
         bool objectInWorld = false;
+        // A free slot keeps its last shape: the collider switched off and on again (a web's end)
+        // comes back into the same slot with the same shape, which is then not built anew.
+        std::unique_ptr<Geometry> spare;
+        ColliderShape spareShape;
+        int spareLayer = 0;
 
         btCollisionShape* btShape() const { return geometry ? geometry->shape.get() : nullptr; }
     };
@@ -162,7 +172,18 @@ struct PhysicsWorld::Impl {
         joints.emplace_back();
         return static_cast<uint32_t>(joints.size() - 1);
     }
-    std::unordered_map<uint64_t, int> ignoredBodyPairs;  // body slot pair -> joints asking for it
+    // Bodies that never meet each other, and may leave Bullet's world together while nothing is near.
+    struct Figure {
+        uint64_t id = 0;
+        std::vector<uint32_t> members;  // body slots
+        bool dormant = false;
+        int quiet = 0;  // steps in a row it could have left the world
+    };
+    std::vector<Figure> figures;  // an entry without members is free
+    // Body slot pair -> joints asking for it; flat, so that tying and untying allocates nothing.
+    PairTable ignoredBodyPairs;
+    // Lists kept for their capacity, for the body and joint calls that need one for a moment.
+    std::vector<uint32_t> scratchSlots, scratchJoints, scratchColliders;
     std::vector<BodyHandle> pendingMoves;
 
     uint64_t stepIndex = 0;
@@ -217,6 +238,15 @@ struct PhysicsWorld::Impl {
     void updateLimbFrames(const Body& b);
     void setIgnoredPair(uint32_t bodyA, uint32_t bodyB, bool ignore);
 
+    // ---- figures (physics_world_figures.cpp)
+    void figuresBeforeStep(float dt);
+    void figureBounds(const Figure& f, btVector3& min, btVector3& max) const;
+    bool figureMayRest(const Figure& f) const;
+    bool figureApproached(const Figure& f, float dt) const;
+    void rouseFigure(Figure& f);
+    void restFigure(Figure& f);
+    void leaveFigure(uint32_t bodySlot);
+
     // ---- events (physics_world_events.cpp)
     void collectEvents();
     void processManifold(const btPersistentManifold* m, bool predictive);
@@ -228,10 +258,12 @@ struct PhysicsWorld::Impl {
         LayerMask bits = 0, mask = 0;
         int mobility = 0;       // 0 static, 1 kinematic, 2 dynamic
         uint32_t bodySlot = 0;  // slot + 1
+        uint64_t figure = 0;
         bool trigger = false;
     };
     FilterInfo infoOf(const btCollisionObject* obj) const;
     bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool allowed(const FilterInfo& a, const FilterInfo& b) const;
     static uint64_t pairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }

@@ -14,9 +14,10 @@ void EnemyPistol::describe(silk::Describe<EnemyPistol>& d) {
 }
 
 void EnemyPistol::Shoot(silk::Vector3 target, float speed, bool evaded) {
-    const std::string who = gameObject().path() + ": EnemyPistol.Shoot";
+    // Every shot: the path is only worked out for an error.
+    auto who = [&] { return gameObject().path() + ": EnemyPistol.Shoot"; };
     if (!_bulletPrefab) {
-        silk::log::error(who, ": _bulletPrefab is not set; no bullet");
+        silk::log::error(who(), ": _bulletPrefab is not set; no bullet");
         return;
     }
     silk::GameObject* muzzle = _shootingPoint.get();
@@ -25,7 +26,7 @@ void EnemyPistol::Shoot(silk::Vector3 target, float speed, bool evaded) {
     if (silk::ParticleSystem* fx = _fx.get()) fx->play();
     Bullet* bullet = copy ? copy->getComponent<Bullet>() : nullptr;
     if (!bullet) {
-        silk::log::error(who, ": template \"", _bulletPrefab.path, "\" has no Bullet on its root");
+        silk::log::error(who(), ": template \"", _bulletPrefab.path, "\" has no Bullet on its root");
         return;
     }
     bullet->Move(target, speed, evaded);

@@ -15,12 +15,15 @@ void ElementalWebsSettings::describe(silk::Describe<ElementalWebsSettings>& d) {
     d.field("waterFx", &ElementalWebsSettings::waterFx);
 }
 
-const ElementalWebsSettings* ElementalWebsSettings::of(const silk::TemplateRef& settings, const std::string& who) {
+const ElementalWebsSettings* ElementalWebsSettings::of(const silk::TemplateRef& settings, const silk::Component& who) {
     if (!settings) {
-        silk::log::error(who, ": no elemental webs settings template; the element kills without its effects");
+        silk::log::error(who.gameObject().path(), ": ", who.type().name,
+                         ": no elemental webs settings template; the element kills without its effects");
         return nullptr;
     }
     auto* found = settings.prototype->getComponent<ElementalWebsSettings>();
-    if (!found) silk::log::error(who, ": template \"", settings.path, "\" has no ElementalWebsSettings on its root");
+    if (!found)
+        silk::log::error(who.gameObject().path(), ": ", who.type().name, ": template \"", settings.path,
+                         "\" has no ElementalWebsSettings on its root");
     return found;
 }

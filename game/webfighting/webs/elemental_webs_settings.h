@@ -20,6 +20,8 @@ public:
 
     static void describe(silk::Describe<ElementalWebsSettings>& d);
 
-    // The settings a template field points at: its root's component, or null (logged with `who`).
-    static const ElementalWebsSettings* of(const silk::TemplateRef& settings, const std::string& who);
+    // The settings a template field points at: its root's component, or null (logged with the path and
+    // type of `who`, the component asking; the path is only made for the error, since a web asks on
+    // every hit).
+    static const ElementalWebsSettings* of(const silk::TemplateRef& settings, const silk::Component& who);
 };

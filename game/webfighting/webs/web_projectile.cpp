@@ -37,9 +37,10 @@ void WebProjectile::describe(silk::Describe<WebProjectile>& d) {
 
 void WebProjectile::onCreate() {
     _config = world().findObjectOfType<ConfigWebFighting>();
-    const std::string who = gameObject().path() + ": WebProjectile";
-    if (!_rb) silk::log::error(who, "._rb is not set; the end cannot fly");
-    if (!_webProjectilesRigidbodies) silk::log::error(who, "._webProjectilesRigidbodies is not set; the web never acts");
+    // An end is made anew for every web: its path is only worked out for an error.
+    if (!_rb) silk::log::error(gameObject().path(), ": WebProjectile._rb is not set; the end cannot fly");
+    if (!_webProjectilesRigidbodies)
+        silk::log::error(gameObject().path(), ": WebProjectile._webProjectilesRigidbodies is not set; the web never acts");
 }
 
 void WebProjectile::onStart() { hero(); }
@@ -197,7 +198,7 @@ void WebProjectile::tie(EnemyWebFighting* first, EnemyWebFighting* second) {
 void WebProjectile::applyElement(EnemyWebFighting* enemy) {
     if (!enemy) return;
     static const silk::TemplateRef none;
-    const ElementalWebsSettings* fx = ElementalWebsSettings::of(_elementalWebsSettings, gameObject().path() + ": WebProjectile");
+    const ElementalWebsSettings* fx = ElementalWebsSettings::of(_elementalWebsSettings, *this);
     switch (currentWebElement.webElementType) {
         case WebElementType::Default: break;
         case WebElementType::Lightning:

@@ -39,12 +39,13 @@ void WebShooter::describe(silk::Describe<WebShooter>& d) {
 }
 
 void WebShooter::onCreate() {
-    const std::string who = gameObject().path() + ": WebShooter";
+    // A shooter is made anew for every web: its path is only worked out for an error.
+    auto who = [&] { return gameObject().path() + ": WebShooter"; };
     _config = world().findObjectOfType<ConfigWebFighting>();
-    if (!_config) silk::log::error(who, " finds no ConfigWebFighting; its ends fly at 50 m/s");
-    if (!webProjectile1 || !webProjectile2) silk::log::error(who, ": both web projectiles must be set");
-    if (!_startWebPosition) silk::log::error(who, "._startWebPosition is not set; the rope starts at the controller");
-    if (!_lr) silk::log::error(who, "._lr is not set; no rope is drawn");
+    if (!_config) silk::log::error(who(), " finds no ConfigWebFighting; its ends fly at 50 m/s");
+    if (!webProjectile1 || !webProjectile2) silk::log::error(who(), ": both web projectiles must be set");
+    if (!_startWebPosition) silk::log::error(who(), "._startWebPosition is not set; the rope starts at the controller");
+    if (!_lr) silk::log::error(who(), "._lr is not set; no rope is drawn");
 }
 
 void WebShooter::hideEffects() {

@@ -1,5 +1,7 @@
 // Colliders edited at run time: size and centre, switching off, moving between bodies, bad shapes.
 
+#include <optional>
+
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace silk::test {
@@ -44,6 +46,34 @@ TEST_F(Colliders, ResizingABodysColliderKeepsItsContactsGoing) {
     EXPECT_EQ(count(events, ContactEventType::CollisionExit), 0);
     EXPECT_EQ(count(events, ContactEventType::CollisionEnter), 0);
     EXPECT_NEAR(world.position(b).y, 1.5f, 0.03f);  // pushed up to stand on its new height
+}
+
+TEST_F(Colliders, AColliderMadeInAFreedSlotHasItsOwnShapeAndLayer) {
+    // A freed slot keeps its last shape for a collider just like it; any other gets its own.
+    PhysicsSettings settings;
+    settings.addLayer("Other");
+    PhysicsWorld w(settings);
+    struct Case {
+        ColliderShape shape;
+        int layer;
+        float hitAt;  // where a ray along +X from x = -5 meets it
+    };
+    const Case cases[] = {{ColliderShape::sphere(0.5f), 0, 4.5f}, {ColliderShape::sphere(0.5f), 0, 4.5f},
+                          {ColliderShape::sphere(1.0f), 0, 4.0f}, {ColliderShape::box({1, 1, 1}), 0, 4.5f},
+                          {ColliderShape::sphere(0.5f, {0.5f, 0, 0}), 0, 5.0f}, {ColliderShape::sphere(0.5f), 1, 4.5f}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i++);
+        ColliderDesc d;
+        d.shape = c.shape;
+        d.layer = c.layer;
+        ColliderHandle h = w.createCollider(d);
+        std::optional<RaycastHit> hit = w.raycast({-5, 0, 0}, {1, 0, 0}, 10, LayerMask(1) << c.layer);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(hit->distance, c.hitAt, 1e-3f);
+        EXPECT_FALSE(w.raycast({-5, 0, 0}, {1, 0, 0}, 10, ~(LayerMask(1) << c.layer)).has_value());
+        w.destroyCollider(h);
+    }
 }
 
 TEST_F(Colliders, ScaleAppliesPerShapeKind) {

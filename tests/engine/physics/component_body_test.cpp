@@ -127,6 +127,39 @@ TEST_F(Bodies, SpringJointAddedFromCodeTiesTwoBodiesWhateverTheOrderOfItsSetting
     EXPECT_TRUE(physics->physicsWorld().springJoint(self->handle()).connectedBody.isNull());
 }
 
+TEST_F(Bodies, BonesJointedInsideOneOuterBodyAreOneFigureAndATieBetweenTwoJoinsNone) {
+    // Two figures of a root with two jointed bones each (the enemies), and a crate with a loose plank
+    // inside it (no joint: the plank meets the crate as before).
+    auto figure = [](const char* name, float x) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0], "components": [
+            {"type": "Rigidbody", "fields": {"isKinematic": true}}], "children": [
+            {"id": ")" + name + R"(hips", "name": "hips", "position": [0, 1, 0], "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}},
+                {"type": "SphereCollider", "fields": {"radius": 0.2}}], "children": [
+                {"name": "chest", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}},
+                    {"type": "SphereCollider", "fields": {"radius": 0.2}},
+                    {"type": "SpringJoint", "fields": {"spring": 900, "connectedBody": ")" + name + R"(hips"}}]}]}]})";
+    };
+    load(figure("One", 0) + "," + figure("Two", 3) + R"(,
+        {"name": "Crate", "position": [0, 0, 6], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}], "children": [
+            {"name": "Plank", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+    frames(1);
+    PhysicsWorld& w = physics->physicsWorld();
+    auto figureOf = [&](const std::string& path) { return w.figure(get<Rigidbody>(path).handle()); };
+    EXPECT_NE(figureOf("One/hips"), 0u);
+    EXPECT_EQ(figureOf("One/hips/chest"), figureOf("One/hips"));
+    EXPECT_NE(figureOf("Two/hips"), 0u);
+    EXPECT_NE(figureOf("Two/hips"), figureOf("One/hips"));
+    EXPECT_EQ(figureOf("One"), 0u) << "the outer body is not jointed to its bones";
+    EXPECT_EQ(figureOf("Crate/Plank"), 0u);
+
+    // A web ties a bone of one to a bone of the other: they stay two figures.
+    auto* tie = object("One/hips/chest").addComponent<SpringJoint>();
+    tie->setConnectedBody(&get<Rigidbody>("Two/hips/chest"));
+    frames(1);
+    EXPECT_NE(figureOf("Two/hips/chest"), figureOf("One/hips/chest"));
+    EXPECT_EQ(figureOf("Two/hips/chest"), figureOf("Two/hips"));
+}
+
 TEST_F(Bodies, SpringJointWithoutABodyIsAClearError) {
     log::Capture capture;
     load(R"({"name": "Loose", "components": [{"type": "SpringJoint"}]})");
