@@ -3,65 +3,31 @@
 // back as PNG reads back the same.
 //
 // The bytes go to a file (on tmpfs where there is one), so they take the game's one way in, from the
-// file's size check on. The seeds are small pictures of every format the decoder reads (written here),
-// and the game's UI sprites when the main build has made them.
+// file's size check on. The seeds are small PNGs written here, and the game's UI sprites when the main
+// build has made them.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/render/image.h"
 #include "tests/fuzz/fuzz_seeds.h"
-
-// A writer of our own for the seeds' JPEG, BMP, TGA and HDR files; its functions stay in this file.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 // A picture small enough that writing it back costs little.
 constexpr long long kRoundTripPixels = 64 * 64;
 
-std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-void bigEndian(std::string& out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
+// The game's pictures are PNGs (its UI sprites, the skin photos it writes), so the seeds are too: a
+// 5 x 3 gradient with some transparency (odd sizes, so a row's padding shows) in grey, RGB and RGBA,
+// and a single pixel.
 void writeSeeds(const std::string& dir) {
-    // A 5 x 3 gradient with some transparency: odd sizes, so a row's padding shows.
-    const int w = 5, h = 3;
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 3), uint8_t(i % 2 ? 255 : 128)});
-    const auto write = [&](const char* name, auto writer) {
-        std::vector<uint8_t> bytes;
-        writer(&bytes);
-        fuzz::writeFile(dir, name, asText(bytes));
-    };
-    stbi_write_func* sink = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<uint8_t>*>(context);
-        out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    };
-    write("gradient.png", [&](auto* b) { stbi_write_png_to_func(sink, b, w, h, 4, rgba.data(), w * 4); });
-    write("grey.png", [&](auto* b) { stbi_write_png_to_func(sink, b, w, h, 1, rgba.data(), w); });
-    write("rgb.png", [&](auto* b) { stbi_write_png_to_func(sink, b, w, h, 3, rgba.data(), w * 3); });
-    write("gradient.jpg", [&](auto* b) { stbi_write_jpg_to_func(sink, b, w, h, 4, rgba.data(), 90); });
-    write("gradient.bmp", [&](auto* b) { stbi_write_bmp_to_func(sink, b, w, h, 4, rgba.data()); });
-    write("gradient.tga", [&](auto* b) { stbi_write_tga_to_func(sink, b, w, h, 4, rgba.data()); });
-    std::vector<float> hdr(rgba.begin(), rgba.end());
-    for (float& f : hdr) f /= 64.0f;
-    write("gradient.hdr", [&](auto* b) { stbi_write_hdr_to_func(sink, b, w, h, 4, hdr.data()); });
-    // Photoshop, which the writer does not make: 3 channels of 2 x 2, 8 bits, RGB, no colour data,
-    // resources or layers, raw planes.
-    std::string psd = "8BPS";
-    for (auto [value, bytes] : {std::pair{1u, 2}, {0u, 4}, {0u, 2}, {3u, 2}, {2u, 4}, {2u, 4}, {8u, 2}, {3u, 2}, {0u, 4}, {0u, 4}, {0u, 4}, {0u, 2}})
-        bigEndian(psd, value, bytes);
-    fuzz::writeFile(dir, "rgb.psd", psd + std::string("\xff\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff", 12));
+    for (int channels : {1, 3, 4}) {
+        silk::Image image(5, 3, channels);
+        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 37 + (i % 4 == 3 ? 128 : 0));
+        silk::writePng(dir + "/gradient" + std::to_string(channels) + ".png", image);
+    }
+    silk::writePng(dir + "/pixel.png", silk::Image(1, 1, 4, 200));
 #ifdef SILK_SPRITE_PICTURES
     fuzz::copyTree(SILK_SPRITE_PICTURES, dir, ".png");
 #endif
