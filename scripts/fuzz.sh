@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
 # Long fuzz runs of the readers of outside bytes (the save file, scene and template files, the remote
-# configuration, the settings file, savetool's JSON, the bytes typed into an input field): builds the
-# fuzz targets with clang in build-fuzz/, then runs each for SECONDS (all at once, one process each)
-# and prints its executions.
+# configuration, the settings file, savetool's JSON, the bytes typed into an input field, the animation
+# files, scripts, label text, pictures): builds the fuzz targets with clang in build-fuzz/, then runs
+# each for SECONDS (one process each, FUZZ_JOBS of them at once, default half the cores) and prints its
+# executions.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     default 600 s, every target
-#   targets: save save-json scene remote-config settings typed-text
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     default 600 s, every target in tests/fuzz/targets.txt
 #
 # The corpus of each target is kept in build-fuzz/corpus/TARGET and grows from run to run; each run
-# starts from fresh seeds too. A finding stops its target and is kept in build-fuzz/findings/TARGET/;
-# `build-fuzz/bin/fuzz-TARGET FILE` replays it. Exit 1 when any target found something.
+# starts from fresh seeds too (with the UI sprites among the pictures' when build/ has made them). A
+# finding stops its target and is kept in build-fuzz/findings/TARGET/; `build-fuzz/bin/fuzz-TARGET FILE`
+# replays it. Exit 1 when any target found something.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(save save-json scene remote-config settings typed-text)
+every=$((${#targets[@]} == 0))
+jobs="${FUZZ_JOBS:-$(( ($(nproc) + 1) / 2 ))}"
+declare -A dicts
+while read -r name runs dict; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    dicts[$name]="$dict"
+    if ((every)); then targets+=("$name"); fi
+done <"$ROOT/tests/fuzz/targets.txt"
+for t in "${targets[@]}"; do
+    [[ -n "${dicts[$t]:-}" ]] || { echo "fuzz.sh: no target '$t' in tests/fuzz/targets.txt" >&2; exit 2; }
+done
 
 clangxx="$(command -v clang++ || command -v clang++-14 || true)"
 clangc="$(command -v clang || command -v clang-14 || true)"
@@ -24,7 +35,10 @@ if [[ -z "$clangxx" || -z "$clangc" ]]; then
     exit 2
 fi
 out="$ROOT/build-fuzz"
-cmake -S "$ROOT/tests/fuzz" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_C_COMPILER="$clangc" >/dev/null
+sprites="$ROOT/build/generated/assets/sprites"
+[[ -d "$sprites" ]] || sprites=""
+cmake -S "$ROOT/tests/fuzz" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_C_COMPILER="$clangc" \
+    -DSILK_SPRITE_PICTURES="$sprites" >/dev/null
 cmake --build "$out" --parallel "$(nproc)" >/dev/null
 
 run() {
@@ -34,8 +48,7 @@ run() {
     mkdir -p "$seeds" "$corpus" "$findings"
     "$fuzzer" -silk_seeds="$seeds"
     local args=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/")
-    # The JSON readers' dictionary; the save file is binary and typed text is anything.
-    [[ "$name" != save && "$name" != typed-text ]] && args+=(-dict="$ROOT/tests/fuzz/json.dict")
+    [[ "${dicts[$name]}" != - ]] && args+=(-dict="$ROOT/tests/fuzz/${dicts[$name]}")
     local code=0
     "$fuzzer" "${args[@]}" "$corpus" "$seeds" >"$out/$name.log" 2>&1 || code=$?
     local execs
@@ -47,11 +60,18 @@ run() {
     echo "fuzz-$name: $execs executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs, no finding"
 }
 
-pids=()
-for t in "${targets[@]}"; do
-    run "$t" &
-    pids+=($!)
-done
 failed=0
-for p in "${pids[@]}"; do wait "$p" || failed=1; done
+running=0
+for t in "${targets[@]}"; do
+    if ((running >= jobs)); then
+        wait -n || failed=1
+        ((running--))
+    fi
+    run "$t" &
+    ((++running))
+done
+while ((running > 0)); do
+    wait -n || failed=1
+    ((running--))
+done
 exit "$failed"

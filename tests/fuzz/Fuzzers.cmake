@@ -35,20 +35,24 @@ ExternalProject_Add(silk_fuzzers
     SOURCE_DIR "${CMAKE_SOURCE_DIR}/tests/fuzz"
     BINARY_DIR "${CMAKE_BINARY_DIR}/fuzz"
     CMAKE_ARGS "-DCMAKE_CXX_COMPILER=${SILK_CLANGXX}" "-DCMAKE_C_COMPILER=${SILK_CLANG}"
+               "-DSILK_SPRITE_PICTURES=${CMAKE_BINARY_DIR}/generated/assets/sprites"
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     LOG_CONFIGURE ON LOG_BUILD ON LOG_OUTPUT_ON_FAILURE ON)
 
-# Inputs per target: a few seconds each here. The seed and the count are fixed, so a run repeats.
-set(fuzz_runs save=60000 save-json=60000 scene=3000 remote-config=60000 settings=10000 typed-text=60000)
-foreach(entry ${fuzz_runs})
-    string(REPLACE "=" ";" pair "${entry}")
-    list(GET pair 0 name)
-    list(GET pair 1 runs)
-    # The JSON readers' dictionary; the save file is binary and typed text is anything.
-    set(dict "${CMAKE_SOURCE_DIR}/tests/fuzz/json.dict")
-    if(name STREQUAL "save" OR name STREQUAL "typed-text")
+# Inputs and dictionary per target, from the list scripts/fuzz.sh reads too.
+set(fuzz_list "${CMAKE_SOURCE_DIR}/tests/fuzz/targets.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${fuzz_list}")
+file(STRINGS "${fuzz_list}" fuzz_targets REGEX "^[a-z]")
+foreach(line ${fuzz_targets})
+    string(REGEX MATCHALL "[^ \t]+" fields "${line}")
+    list(GET fields 0 name)
+    list(GET fields 1 runs)
+    list(GET fields 2 dict)
+    if(dict STREQUAL "-")
         set(dict "")
+    else()
+        set(dict "${CMAKE_SOURCE_DIR}/tests/fuzz/${dict}")
     endif()
     add_test(NAME fuzz.${name} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/fuzz/run_bounded.sh"
              "${CMAKE_BINARY_DIR}/fuzz/bin/fuzz-${name}" "${CMAKE_BINARY_DIR}/test-data/fuzz/${name}" ${runs} "${dict}")
