@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 // stb's implementations stay private to this file, so nobody else's copy can clash with ours.
@@ -15,6 +16,9 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+// Every picture the game has is a PNG (rasterised from SVG at build time or written by us); the other
+// formats' decoders are only more code for a damaged file to reach.
+#define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -62,34 +66,77 @@ void flipRows(uint8_t* data, int width, int height, int channels) {
 }
 }  // namespace
 
+namespace {
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// What is wrong with the PNG's chunk layout, or "" when every chunk lies inside the file: the decoder
+// sizes its buffers from the lengths the chunks claim, so a chunk may not claim more than the file has.
+std::string pngLayoutProblem(const std::string& bytes) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || bytes.compare(0, 8, kSignature, 8) != 0) return "not a PNG file";
+    std::size_t at = 8;
+    bool imageData = false;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        const std::string type = bytes.substr(at + 4, 4);
+        if (length > bytes.size() - at - 12)
+            return "its " + type + " chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+        if (type == "IDAT") {
+            if (length == 0) return "it has an empty IDAT chunk";
+            imageData = true;
+        }
+        if (type == "IEND") return imageData ? "" : "it has no image data";
+        at += 12 + length;
+    }
+    return "it ends before its IEND chunk";
+}
+
+}  // namespace
+
 bool loadImage(const std::string& path, Image& out, std::string* error) {
     auto refuse = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    // A few damaged bytes can claim any size: the file and the dimensions its header claims are checked
-    // before anything is decoded, so a broken picture costs an error line, not gigabytes.
+    // A few damaged bytes can claim any size: the file, its chunks and the dimensions its header claims
+    // are checked before anything is decoded, so a broken picture costs an error line, not gigabytes.
     std::error_code sizeError;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && bytes > kMaxImageFileBytes)
-        return refuse("the file has " + std::to_string(bytes) + " bytes, more than the " +
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError) return refuse("cannot read it: " + sizeError.message());
+    if (size > kMaxImageFileBytes)
+        return refuse("the file has " + std::to_string(size) + " bytes, more than the " +
                       std::to_string(kMaxImageFileBytes) + " a picture may have");
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!file || !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return refuse("cannot read it");
+    if (std::string problem = pngLayoutProblem(bytes); !problem.empty()) return refuse(problem);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    if (stbi_info(path.c_str(), &w, &h, &n) &&
-        (w > kMaxImageSide || h > kMaxImageSide || static_cast<std::int64_t>(w) * h > kMaxImagePixels))
+    if (!stbi_info_from_memory(data, length, &w, &h, &n) || w <= 0 || h <= 0)
+        return refuse(stbi_failure_reason() ? stbi_failure_reason() : "unreadable image");
+    if (w > kMaxImageSide || h > kMaxImageSide || static_cast<std::int64_t>(w) * h > kMaxImagePixels)
         return refuse("the picture claims " + std::to_string(w) + " x " + std::to_string(h) +
                       " pixels, more than a picture may have (" + std::to_string(kMaxImageSide) + " a side, " +
                       std::to_string(kMaxImagePixels) + " in all)");
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
-        return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &n, 4);
+    if (!pixels || w <= 0 || h <= 0) {
+        std::string why = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
+        stbi_image_free(pixels);
+        return refuse(why);
     }
     out.width = w;
     out.height = h;
     out.channels = 4;
-    out.pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
     flipRows(out.pixels.data(), w, h, 4);
     return true;
 }

@@ -33,8 +33,9 @@ inline constexpr int kMaxImageSide = 8192;
 inline constexpr long long kMaxImagePixels = 4096LL * 4096;
 inline constexpr unsigned long long kMaxImageFileBytes = 64ULL << 20;
 
-// Decodes a PNG (or anything stb_image reads) to RGBA8. False with the reason in `error` on failure:
-// unreadable, or a file or claimed size past the limits above (checked before decoding).
+// Decodes a PNG to RGBA8. False with the reason in `error` on failure:
+// unreadable, not a PNG, a chunk claiming more than the file holds, or a file or claimed size past the
+// limits above (all checked before decoding).
 bool loadImage(const std::string& path, Image& out, std::string* error = nullptr);
 // Writes RGBA8 (or one-channel) pixels as PNG. False with the reason in `error` on failure.
 bool writePng(const std::string& path, const Image& image, std::string* error = nullptr);

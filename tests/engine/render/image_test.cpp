@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,9 @@
 namespace silk {
 namespace {
 
-// A PNG that is only a header: the size it claims and nothing to decode.
-std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+// The chunks of a PNG, from its IHDR on: each as its length, its type and its data, with a CRC the
+// reader does not check. `idatLength` is what the image-data chunk claims, whatever it holds.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t idatLength = 1, bool end = true) {
     std::string bytes = "\x89PNG\r\n\x1a\n";
     auto be32 = [&](std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
@@ -22,7 +24,16 @@ std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
     be32(width);
     be32(height);
     bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
-    be32(0);                                          // the CRC, which the reader does not check
+    be32(0);
+    be32(idatLength);
+    bytes += "IDAT";
+    bytes += std::string(std::min<std::uint32_t>(idatLength, 1), 'x');
+    be32(0);
+    if (end) {
+        be32(0);
+        bytes += "IEND";
+        be32(0);
+    }
     return bytes;
 }
 
@@ -56,19 +67,45 @@ TEST_F(ImageFiles, PicturesPastTheLimitsAreRefusedBeforeDecoding) {
         SCOPED_TRACE(c.name);
         Image image;
         std::string error;
-        EXPECT_FALSE(loadImage(write("claim.png", pngHeaderClaiming(c.width, c.height)), image, &error));
+        EXPECT_FALSE(loadImage(write("claim.png", pngClaiming(c.width, c.height)), image, &error));
         EXPECT_NE(error.find("the picture claims " + std::to_string(c.width) + " x " + std::to_string(c.height)),
                   std::string::npos)
             << error;
         EXPECT_TRUE(image.pixels.empty());
     }
     // A file of more bytes than a picture may have (sparse: it takes no room on the disk).
-    const std::string big = write("big.png", pngHeaderClaiming(4, 4));
+    const std::string big = write("big.png", pngClaiming(4, 4));
     std::filesystem::resize_file(big, kMaxImageFileBytes + 1);
     Image image;
     std::string error;
     EXPECT_FALSE(loadImage(big, image, &error));
     EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+}
+
+// Damaged files the decoder would trip over, refused with a reason by the chunk check before it runs.
+TEST_F(ImageFiles, DamagedFilesAreRefusedWithAReason) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"image data claiming 2 GB", pngClaiming(4, 4, 0x7FFFFFF0u), "its IDAT chunk claims 2147483632 bytes"},
+        {"empty image data", pngClaiming(4, 4, 0), "an empty IDAT chunk"},
+        {"cut short", pngClaiming(4, 4, 1, false), "ends before its IEND chunk"},
+        {"another format", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00", 10) + std::string(64, '\0'), "not a PNG file"},
+        {"empty file", "", "not a PNG file"},
+        {"no width", pngClaiming(0, 4), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        std::string error = "unset";
+        EXPECT_FALSE(loadImage(write("damaged.png", c.bytes), image, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.pixels.empty());
+    }
 }
 
 TEST_F(ImageFiles, APictureWithinTheLimitsStillLoads) {
