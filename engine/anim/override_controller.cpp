@@ -48,7 +48,10 @@ std::shared_ptr<const OverrideController> OverrideController::fromJson(const ani
     std::string base = check.string(j, "controller", "");
     auto controller = controllers ? controllers(base) : nullptr;
     if (!controller) {
+        // A missing or non-text name was reported by the read above; an empty one is refused here, so a
+        // file left out always says why.
         if (!base.empty()) check.error("'controller'", "unknown controller '" + base + "'");
+        else if (j.contains("controller") && j.at("controller").is_string()) check.error("'controller'", "names no controller");
         return nullptr;
     }
     auto out = std::make_shared<OverrideController>(controller);

@@ -151,6 +151,8 @@ const Bad kBad[] = {
      "parameter 'x': unknown kind 'bool'"},
     {"override of an unknown controller", Kind::Override, R"({ "controller": "nobody", "clips": {} })",
      "unknown controller 'nobody'"},
+    {"override of a controller with no name", Kind::Override, R"({ "controller": "", "clips": {} })",
+     "'controller': names no controller"},
     {"override of a clip the controller does not play", Kind::Override,
      R"({ "controller": "ok", "clips": { "wave": "tilt" } })", "clip 'wave': controller 'ok' plays no such clip"},
     {"override with an unknown replacement", Kind::Override, R"({ "controller": "ok", "clips": { "raise": "hop" } })",
