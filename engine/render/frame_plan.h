@@ -20,6 +20,7 @@ struct RenderStats {
     int meshDraws = 0;        // mesh draws that survived culling
     int culled = 0;
     int shadowCasters = 0;
+    int outlines = 0;         // instanced calls for the outlines of figures and props
     int triangles = 0;        // of meshes, camera pass only
     int lineStrips = 0;
     int sprites = 0;
@@ -91,6 +92,7 @@ public:
 
     std::vector<Matrix4> instances;
     std::vector<MeshGroup> opaque, transparent, shadow;
+    std::vector<uint32_t> outlined;  // of `opaque`, the groups whose material has an outline
     std::vector<WorldVertex> worldVertices;
     std::vector<WorldBatch> worldBatches;
     std::vector<ParticleInstance> particles;

@@ -67,6 +67,13 @@ void GlRenderer::setLightUniforms(Program& p, const Frame& frame, const FramePla
     Uniform4fv(p.uniform("uSpotColor"), kMaxSpotLights, col);
     bool shadows = plan.shadowsOn && shadowTexture_ && settings_.shadows;
     Uniform1i(p.uniform("uShadows"), shadows ? 1 : 0);
+    const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+    Uniform2f(p.uniform("uShadowTexel"), texel, texel);
+    // The rim is the light of the sky behind the figure: its horizon and top, at the sun's strength.
+    const Sky& sky = frame.sky;
+    const float rimLight = std::clamp(0.6f + 0.4f * frame.sun.intensity, 0.6f, 1.2f);
+    Uniform3f(p.uniform("uRimColor"), (sky.horizon.r * 0.6f + sky.top.r * 0.4f) * rimLight,
+              (sky.horizon.g * 0.6f + sky.top.g * 0.4f) * rimLight, (sky.horizon.b * 0.6f + sky.top.b * 0.4f) * rimLight);
     Uniform1f(p.uniform("uShadowStrength"), clamp01(frame.shadows.strength));
     UniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
     Uniform1i(p.uniform("uTexture"), 0);
@@ -84,6 +91,8 @@ void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
     Uniform1i(p.uniform("uDoubleSided"), m.doubleSided ? 1 : 0);
     Uniform1i(p.uniform("uReceiveShadows"), m.receiveShadows && !m.unlit ? 1 : 0);
     Uniform1i(p.uniform("uUseFog"), m.fog ? 1 : 0);
+    Uniform1i(p.uniform("uBands"), m.unlit ? 0 : m.bands);
+    Uniform1f(p.uniform("uRim"), m.unlit ? 0.0f : clamp01(m.rim));
     BindTexture(GL_TEXTURE_2D, texture(m.texture));
     if (m.doubleSided) Disable(GL_CULL_FACE);
     else Enable(GL_CULL_FACE);
@@ -130,6 +139,7 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     CullFace(GL_BACK);
     setBlend(BlendMode::Opaque);
     drawMeshes(frame, plan, plan.opaque, false);
+    drawOutlines(frame, plan);
     DepthMask(GL_FALSE);
     drawMeshes(frame, plan, plan.transparent, true);
     Disable(GL_CULL_FACE);
@@ -208,6 +218,35 @@ void GlRenderer::drawMeshes(const Frame& frame, const FramePlan& plan, const std
         DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(g.count));
     }
+}
+
+void GlRenderer::drawOutlines(const Frame& frame, const FramePlan& plan) {
+    if (plan.outlined.empty() || !outline_.ok()) return;
+    outline_.use();
+    setWorldUniforms(outline_, frame, plan);
+    Uniform2f(outline_.uniform("uViewportSize"), std::max(plan.viewport.width, 1.0f), std::max(plan.viewport.height, 1.0f));
+    // The hull is the back faces: the front ones would cover the figure itself.
+    Enable(GL_CULL_FACE);
+    CullFace(GL_FRONT);
+    MaterialHandle current;
+    for (uint32_t index : plan.outlined) {
+        const MeshGroup& g = plan.opaque[index];
+        const Material* m = material(g.material);
+        uint32_t slot = slotOf(g.mesh.id);
+        if (!m || slot >= meshes_.size() || !meshes_[slot].vao) continue;
+        if (g.material != current) {
+            // A darker shade of the surface, never black: a dark line reads, a black one eats thin parts.
+            const Color c = m->color;
+            Uniform3f(outline_.uniform("uOutlineColor"), c.r * 0.22f + 0.02f, c.g * 0.22f + 0.02f, c.b * 0.22f + 0.03f);
+            Uniform1f(outline_.uniform("uOutlineWidth"), m->outline);
+            Uniform1i(outline_.uniform("uUseFog"), m->fog ? 1 : 0);
+            current = g.material;
+        }
+        bindInstances(meshes_[slot], g.firstInstance);
+        DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.count));
+    }
+    CullFace(GL_BACK);
 }
 
 void GlRenderer::drawWorldEffects(const Frame& frame, const FramePlan& plan) {

@@ -35,7 +35,7 @@ bool GlRenderer::init() {
 
     // Every program that fails falls back to the magenta one, so broken shading is visible, not fatal.
     bool fallbackOk = fallback_.build(kFallbackShader, es_);
-    for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&depth_, &kDepthShader}, {&world_, &kWorldShader},
+    for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&outline_, &kOutlineShader}, {&depth_, &kDepthShader}, {&world_, &kWorldShader},
                                    {&particle_, &kParticleShader}, {&ui_, &kUiShader}, {&sky_, &kSkyShader}})
         program->build(*source, es_);
     if (!fallbackOk && !lit_.ok()) log::error("GL: no shader builds; meshes will not be drawn");

@@ -53,6 +53,7 @@ private:
     void drawSky(const Frame& frame, const FramePlan& plan);
     void drawShadowMap(const FramePlan& plan);
     void drawMeshes(const Frame& frame, const FramePlan& plan, const std::vector<MeshGroup>& groups, bool transparent);
+    void drawOutlines(const Frame& frame, const FramePlan& plan);
     void drawWorldEffects(const Frame& frame, const FramePlan& plan);
     void drawParticles(const Frame& frame, const FramePlan& plan);
     void drawUi(const FramePlan& plan);
@@ -61,7 +62,7 @@ private:
     bool es_ = false;
     std::vector<GlMesh> meshes_;
     std::vector<GlTexture> textures_;
-    gl::Program lit_, depth_, world_, particle_, ui_, sky_, fallback_;
+    gl::Program lit_, outline_, depth_, world_, particle_, ui_, sky_, fallback_;
     GLuint instanceVbo_ = 0, worldVao_ = 0, worldVbo_ = 0, particleVao_ = 0, cornerVbo_ = 0, particleVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0, whiteTexture_ = 0, shadowFbo_ = 0, shadowTexture_ = 0;
     size_t instanceCapacity_ = 0, worldCapacity_ = 0, particleCapacity_ = 0, uiCapacity_ = 0;

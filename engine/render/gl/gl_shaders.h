@@ -44,6 +44,7 @@ private:
 };
 
 extern const ProgramSource kLitShader;
+extern const ProgramSource kOutlineShader;
 extern const ProgramSource kDepthShader;
 extern const ProgramSource kWorldShader;
 extern const ProgramSource kParticleShader;
