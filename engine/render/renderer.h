@@ -32,6 +32,9 @@ struct TextureOptions {
 struct RendererSettings {
     bool shadows = true;
     int shadowMapSize = 1024;
+    // Samples a pixel of the world is drawn with (into an off-screen target, then resolved), so thin
+    // poles, ropes and outlines hold still; 1 or less: none. GL 3.3 and GLES 3.0 both have 4.
+    int antialiasSamples = 4;
     std::string fontPath = Font::kDefaultPath;  // the default font, opened on first use
 };
 

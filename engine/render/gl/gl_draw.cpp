@@ -113,7 +113,8 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
 
     if (plan.shadowsOn && settings_.shadows && !plan.shadow.empty()) drawShadowMap(plan);
 
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool antialiased = ensureWorldTarget(sw, sh);
+    BindFramebuffer(GL_FRAMEBUFFER, antialiased ? worldFbo_ : 0);
     Rect vp = plan.viewport;
     Viewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
              static_cast<GLsizei>(vp.height));
@@ -146,6 +147,7 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     drawWorldEffects(frame, plan);
     drawParticles(frame, plan);
     DepthMask(GL_TRUE);
+    if (antialiased) resolveWorld(vp);
 
     Viewport(0, 0, sw, sh);
     drawUi(plan);

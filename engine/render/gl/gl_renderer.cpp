@@ -31,6 +31,7 @@ bool GlRenderer::init() {
         return false;
     }
     es_ = std::strstr(version, "OpenGL ES") != nullptr;
+    resolveVia_ = es_;
     log::info("GL: ", version, " on ", device ? device : "?");
 
     // Every program that fails falls back to the magenta one, so broken shading is visible, not fatal.
@@ -118,6 +119,7 @@ GlRenderer::~GlRenderer() {
     DeleteTextures(1, &whiteTexture_);
     if (shadowTexture_) DeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
+    releaseWorldTarget();
 }
 
 void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
@@ -257,6 +259,89 @@ void GlRenderer::ensureShadowMap(int size) {
         settings_.shadows = false;
     }
     BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ensureWorldTarget(int width, int height) {
+    int samples = settings_.antialiasSamples;
+    if (samples > 1) {
+        GLint most = 0;
+        GetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, static_cast<int>(most));
+    }
+    if (samples <= 1 || worldTargetFailed_ || width <= 0 || height <= 0) {
+        if (worldFbo_) releaseWorldTarget();
+        return false;
+    }
+    if (worldFbo_ && worldWidth_ == width && worldHeight_ == height && worldSamples_ == samples) return true;
+    if (!worldFbo_) {
+        GenFramebuffers(1, &worldFbo_);
+        GenRenderbuffers(1, &worldColor_);
+        GenRenderbuffers(1, &worldDepth_);
+    }
+    worldWidth_ = width, worldHeight_ = height, worldSamples_ = samples;
+    BindRenderbuffer(GL_RENDERBUFFER, worldColor_);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    BindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    BindRenderbuffer(GL_RENDERBUFFER, 0);
+    BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+    const bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log::warning("GL: a ", samples, "-sample target of ", width, "x", height,
+                     " is incomplete; the world is drawn without antialiasing");
+        worldTargetFailed_ = true;
+        releaseWorldTarget();
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::resolveWorld(const Rect& vp) {
+    const GLint x0 = static_cast<GLint>(vp.x), y0 = static_cast<GLint>(vp.y);
+    const GLint x1 = x0 + static_cast<GLint>(vp.width), y1 = y0 + static_cast<GLint>(vp.height);
+    auto blit = [&](GLuint from, GLuint to) {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!resolveVia_) {
+        for (int i = 0; i < 16 && GetError() != GL_NO_ERROR; ++i) {
+        }
+        blit(worldFbo_, 0);
+        // A multisampled copy goes only to pixels stored as its own (GLES asks for the same format, and
+        // a screen may be stored otherwise): then through a plain target of the same format instead.
+        resolveVia_ = GetError() == GL_INVALID_OPERATION;
+    }
+    if (resolveVia_) {
+        if (!resolveFbo_) {
+            GenFramebuffers(1, &resolveFbo_);
+            GenRenderbuffers(1, &resolveColor_);
+        }
+        if (resolveWidth_ != worldWidth_ || resolveHeight_ != worldHeight_) {
+            resolveWidth_ = worldWidth_, resolveHeight_ = worldHeight_;
+            BindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+            RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, worldWidth_, worldHeight_);
+            BindRenderbuffer(GL_RENDERBUFFER, 0);
+            BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        }
+        blit(worldFbo_, resolveFbo_);
+        blit(resolveFbo_, 0);
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::releaseWorldTarget() {
+    if (worldFbo_) DeleteFramebuffers(1, &worldFbo_);
+    if (worldColor_) DeleteRenderbuffers(1, &worldColor_);
+    if (worldDepth_) DeleteRenderbuffers(1, &worldDepth_);
+    if (resolveFbo_) DeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) DeleteRenderbuffers(1, &resolveColor_);
+    worldFbo_ = worldColor_ = worldDepth_ = resolveFbo_ = resolveColor_ = 0;
+    worldWidth_ = worldHeight_ = worldSamples_ = resolveWidth_ = resolveHeight_ = 0;
 }
 
 bool GlRenderer::readPixels(Image& out) {

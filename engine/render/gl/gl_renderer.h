@@ -54,6 +54,11 @@ private:
     void drawShadowMap(const FramePlan& plan);
     void drawMeshes(const Frame& frame, const FramePlan& plan, const std::vector<MeshGroup>& groups, bool transparent);
     void drawOutlines(const Frame& frame, const FramePlan& plan);
+    // The multisampled target the world is drawn into, at the screen's size; false when there is none
+    // (antialiasing off, or the driver refused it), and the world goes straight to the screen.
+    bool ensureWorldTarget(int width, int height);
+    void resolveWorld(const Rect& viewport);
+    void releaseWorldTarget();
     void drawWorldEffects(const Frame& frame, const FramePlan& plan);
     void drawParticles(const Frame& frame, const FramePlan& plan);
     void drawUi(const FramePlan& plan);
@@ -67,6 +72,13 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0, whiteTexture_ = 0, shadowFbo_ = 0, shadowTexture_ = 0;
     size_t instanceCapacity_ = 0, worldCapacity_ = 0, particleCapacity_ = 0, uiCapacity_ = 0;
     int shadowSize_ = 0;
+    GLuint worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0;
+    int worldWidth_ = 0, worldHeight_ = 0, worldSamples_ = 0;
+    bool worldTargetFailed_ = false;
+    // Resolved through a plain target first, for screens that take no multisampled copy (GLES).
+    bool resolveVia_ = false;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    int resolveWidth_ = 0, resolveHeight_ = 0;
 };
 
 }  // namespace silk

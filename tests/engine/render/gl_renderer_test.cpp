@@ -173,6 +173,23 @@ TEST_F(GlRendererTest, OutlinedMaterialsGetADarkRimAndPlainOnesDoNot) {
     EXPECT_GT(thick, thin + 40);
 }
 
+TEST_F(GlRendererTest, EdgesAreAntialiasedUnlessTurnedOff) {
+    MeshHandle box = r().createMesh(shapes::box());
+    Material white(Color::white());
+    white.unlit = true;
+    MaterialHandle h = r().createMaterial(white);
+    auto softPixels = [&](int samples) {
+        r().settings().antialiasSamples = samples;
+        Frame& f = scene();
+        f.draw(Matrix4::trs({0, 1, 0}, Quaternion::euler(0, 0, 20), {2, 2, 2}), box, h, false);
+        Image img = draw();
+        return countPixels(img, {0, 0, kWidth, kHeight}, [](Color32 c) { return c.r > 30 && c.r < 225; });
+    };
+    EXPECT_GT(softPixels(4), 60);   // the slanted edges blend into the background
+    EXPECT_EQ(softPixels(1), 0);    // every pixel is the box or the clear colour
+    EXPECT_GT(softPixels(4), 60);   // and back on
+}
+
 TEST_F(GlRendererTest, ABrightSpotlightKeepsTheHueOfWhatItLights) {
     MeshHandle ground = r().createMesh(shapes::plane(20, 20));
     MaterialHandle h = r().createMaterial(Color(0.8f, 0.35f, 0.2f));
@@ -424,7 +441,7 @@ TEST(GlProgram, EverythingBuildsAndDrawsUnderGles3) {
     Material red(Color::red());
     red.bands = 2;
     red.rim = 0.5f;
-    red.outline = 2;  // the outline pass, on GLES
+    red.outline = 2;  // the outline pass and the antialiased target's copy to the screen, on GLES
     f.draw(Matrix4::identity(), box, r->createMaterial(red));
     for (Particle& p : f.addParticles(1)) p = {{0, 0, -1}, 0.1f, 0, Color::white()};
     TextStyle small;
