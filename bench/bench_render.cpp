@@ -263,10 +263,12 @@ void reportLevels(const std::vector<LevelRow>& rows, const render_levels::Settin
     std::printf("\nLevels drawn with GL at %d x %d off-screen, the built-in player at the controls, %ld frames each\n"
                 "after %.0f s of game time; a frame is its render phase up to the end of its GL work (glFinish).\n"
                 "allocs/frame: heap allocations of the render path in frames that make or destroy no object; driver\n"
-                "allocs: the GL driver's own in the same frames (llvmpipe compiling a shader variant for new state).%s\n\n",
+                "allocs: the GL driver's own in the same frames (llvmpipe compiling a shader variant for new state).\n"
+                "cpu ms: the middle frame by the processor time of all the process's threads (the driver's too), which\n"
+                "a machine busy with other work disturbs less than the wall clock.%s\n\n",
                 settings.width, settings.height, settings.frames, settings.warmup, picks.c_str());
-    std::printf("%-13s %-12s %7s %10s %10s %6s %9s %12s %13s\n", "kind", "scene", "frames", "median ms", "p90 ms", "calls",
-                "triangles", "allocs/frame", "driver allocs");
+    std::printf("%-13s %-12s %7s %10s %10s %8s %6s %9s %12s %13s\n", "kind", "scene", "frames", "median ms", "p90 ms",
+                "cpu ms", "calls", "triangles", "allocs/frame", "driver allocs");
     const LevelRow* slowest = nullptr;
     long long allocs = 0;
     long steady = 0;
@@ -277,8 +279,8 @@ void reportLevels(const std::vector<LevelRow>& rows, const render_levels::Settin
             continue;
         }
         const double per = r.steadyFrames ? 1.0 / r.steadyFrames : 0.0;
-        std::printf("%-13s %-12s %7ld %10.2f %10.2f %6d %9d %12.2f %13.2f\n", row.kind->label, row.scene.c_str(), r.frames,
-                    r.medianMs, r.slowMs, r.drawCalls, r.triangles, r.allocs * per, r.driverAllocs * per);
+        std::printf("%-13s %-12s %7ld %10.2f %10.2f %8.2f %6d %9d %12.2f %13.2f\n", row.kind->label, row.scene.c_str(),
+                    r.frames, r.medianMs, r.slowMs, r.medianCpuMs, r.drawCalls, r.triangles, r.allocs * per, r.driverAllocs * per);
         allocs += r.allocs;
         steady += r.steadyFrames;
         if (!slowest || r.medianMs > slowest->result.medianMs) slowest = &row;
@@ -286,6 +288,7 @@ void reportLevels(const std::vector<LevelRow>& rows, const render_levels::Settin
     if (!slowest) return;
     std::printf("\nslowest kind: %s (%s)\n", slowest->kind->label, slowest->scene.c_str());
     std::printf("render_level_frame_ms: %.2f\n", slowest->result.medianMs);
+    std::printf("render_level_frame_cpu_ms: %.2f\n", slowest->result.medianCpuMs);
     std::printf("render_level_draw_calls: %d\n", slowest->result.drawCalls);
     std::printf("render_level_triangles: %d\n", slowest->result.triangles);
     std::printf("render_level_allocs_per_frame: %.2f\n", steady ? double(allocs) / steady : 0.0);

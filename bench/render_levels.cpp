@@ -1,6 +1,7 @@
 #include "bench/render_levels.h"
 
 #include <link.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,14 @@ namespace {
 
 constexpr long kMostFrames = 2000;
 
+// Processor time of every thread of the process (the GL driver's too), in milliseconds: on a machine
+// shared with other work it moves less than the wall clock does.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Owned by the world after the render system, so its animate() marks the start of the render phase
 // (only the late calls run between) and its render() the end, once the GL work of the frame is done.
 // Nothing here may allocate: it runs inside the counted span.
@@ -47,12 +56,15 @@ public:
         created_ = Object::createdCount();
         destroyed_ = Object::destroyedCount();
         heap_ = heap::count();
-        start_ = Wall::now();        foreign_ = heap::foreign();
+        foreign_ = heap::foreign();
+        start_ = Wall::now();
+        cpuStart_ = processCpuMs();
     }
 
     void render() override {
         gl::Finish();
         const double ms = std::chrono::duration<double, std::milli>(Wall::now() - start_).count();
+        const double cpu = processCpuMs() - cpuStart_;
         const long long allocs = heap::count() - heap_, driverAllocs = heap::foreign() - foreign_;
         const bool busy = Object::createdCount() != created_ || Object::destroyedCount() != destroyed_;
         Scene* active = world_.activeScene();
@@ -70,6 +82,7 @@ public:
         const RenderStats& s = renderer_.stats();
         const long i = r_.frames++;
         ms_[i] = ms;
+        cpu_[i] = cpu;
         calls_[i] = s.drawCalls;
         triangles_[i] = s.triangles;
         if (!busy) {
@@ -91,10 +104,12 @@ private:
     void finish() {
         const long n = r_.frames;
         std::sort(ms_.begin(), ms_.begin() + n);
+        std::sort(cpu_.begin(), cpu_.begin() + n);
         std::sort(calls_.begin(), calls_.begin() + n);
         std::sort(triangles_.begin(), triangles_.begin() + n);
         r_.medianMs = ms_[n / 2];
         r_.slowMs = ms_[std::min(n - 1, n * 9 / 10)];
+        r_.medianCpuMs = cpu_[n / 2];
         r_.drawCalls = calls_[n / 2];
         r_.triangles = triangles_[n / 2];
         r_.ran = true;
@@ -113,7 +128,8 @@ private:
     uint64_t created_ = 0, destroyed_ = 0;
     long long heap_ = 0, foreign_ = 0;
     Wall::time_point start_;
-    std::array<double, kMostFrames> ms_{};
+    double cpuStart_ = 0;
+    std::array<double, kMostFrames> ms_{}, cpu_{};
     std::array<int, kMostFrames> calls_{}, triangles_{};
 };
 

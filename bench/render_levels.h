@@ -15,6 +15,7 @@ struct Result {
     long frames = 0;      // measured frames
     double medianMs = 0;  // the middle frame
     double slowMs = 0;    // the frame nine in ten are faster than
+    double medianCpuMs = 0;  // the middle frame by the processor time of all the process's threads
     int drawCalls = 0;    // of the middle frame by draw calls
     int triangles = 0;    // of the middle frame by triangles
     long steadyFrames = 0;  // measured frames that made or destroyed no object
