@@ -171,16 +171,16 @@ uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-// Four taps on a rotated grid, each a filtered 2×2 compare: an edge a few texels soft, not stairs.
+// Two taps a texel and a half apart across the diagonal, each a filtered 2×2 compare: an edge a few
+// texels soft, not stairs, for half the cost of four.
 float sunShadow(vec3 n) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
   float z = p.z - 0.0008 - 0.003 * slope;
-  vec2 a = uShadowTexel * vec2(0.5, 1.5), b = uShadowTexel * vec2(1.5, -0.5);
-  float lit = texture(uShadowMap, vec3(p.xy + a, z)) + texture(uShadowMap, vec3(p.xy - a, z)) +
-              texture(uShadowMap, vec3(p.xy + b, z)) + texture(uShadowMap, vec3(p.xy - b, z));
-  return mix(1.0, lit * 0.25, uShadowStrength);
+  vec2 a = uShadowTexel * vec2(0.75, 0.75);
+  float lit = texture(uShadowMap, vec3(p.xy + a, z)) + texture(uShadowMap, vec3(p.xy - a, z));
+  return mix(1.0, lit * 0.5, uShadowStrength);
 }
 
 // The sun's light on a toon surface: flat steps with edges one pixel soft, so they do not crawl.
@@ -402,6 +402,45 @@ void main() {
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uBottom, clamp(-dir.y * 4.0, 0.0, 1.0));
   fragColor = vec4(c, 1.0);
+}
+)"};
+
+// Fast approximate antialiasing, for a target that cannot afford multisampling: where the contrast
+// of a pixel's neighbourhood says it lies on an edge, it is blended along the edge's direction
+// (found from the luminance of four diagonal taps) with the pixels on either side of it.
+const ProgramSource kFxaaShader{"edge filter",
+    R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+    R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  vec3 m = texture(uScene, uv).rgb;
+  float lm = luma(m);
+  float nw = luma(texture(uScene, uv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float ne = luma(texture(uScene, uv + vec2(0.5, 0.5) * uTexel).rgb);
+  float sw = luma(texture(uScene, uv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float se = luma(texture(uScene, uv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.04, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv - dir / 6.0).rgb + texture(uScene, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )"};
 

@@ -50,6 +50,7 @@ extern const ProgramSource kWorldShader;
 extern const ProgramSource kParticleShader;
 extern const ProgramSource kUiShader;
 extern const ProgramSource kSkyShader;
+extern const ProgramSource kFxaaShader;
 extern const ProgramSource kFallbackShader;
 
 }  // namespace silk::gl

@@ -173,21 +173,24 @@ TEST_F(GlRendererTest, OutlinedMaterialsGetADarkRimAndPlainOnesDoNot) {
     EXPECT_GT(thick, thin + 40);
 }
 
-TEST_F(GlRendererTest, EdgesAreAntialiasedUnlessTurnedOff) {
+TEST_F(GlRendererTest, EdgesAreAntialiasedEitherWayUnlessTurnedOff) {
     MeshHandle box = r().createMesh(shapes::box());
     Material white(Color::white());
     white.unlit = true;
     MaterialHandle h = r().createMaterial(white);
-    auto softPixels = [&](int samples) {
-        r().settings().antialiasSamples = samples;
+    auto softPixels = [&](Antialias mode) {
+        r().settings().antialias = mode;
         Frame& f = scene();
         f.draw(Matrix4::trs({0, 1, 0}, Quaternion::euler(0, 0, 20), {2, 2, 2}), box, h, false);
         Image img = draw();
         return countPixels(img, {0, 0, kWidth, kHeight}, [](Color32 c) { return c.r > 30 && c.r < 225; });
     };
-    EXPECT_GT(softPixels(4), 60);   // the slanted edges blend into the background
-    EXPECT_EQ(softPixels(1), 0);    // every pixel is the box or the clear colour
-    EXPECT_GT(softPixels(4), 60);   // and back on
+    // The slanted edges blend into the background, by either way, and the switch takes at once.
+    for (Antialias mode : {Antialias::Multisample, Antialias::PostFilter, Antialias::Multisample}) {
+        EXPECT_GT(softPixels(mode), 60) << int(mode);
+        EXPECT_EQ(softPixels(Antialias::Off), 0) << "after " << int(mode);  // only the box or the clear colour
+    }
+    r().settings().antialias = Antialias::Auto;
 }
 
 TEST_F(GlRendererTest, ABrightSpotlightKeepsTheHueOfWhatItLights) {
