@@ -35,6 +35,7 @@
 #include "engine/core/world.h"
 #include "engine/data/scene_loader.h"
 #include "bench/alloc_sites.h"
+#include "bench/in_child.h"
 #include "bench/level_hitches.h"
 #include "bench/level_list.h"
 #include "game/core/autoplay.h"
@@ -45,28 +46,9 @@ using Wall = std::chrono::steady_clock;
 
 namespace {
 
-// The kinds watched, each known in its scene file by the kind's base template and, for a fight with a
-// boss, the boss template; a web-fighting level without a boss is watched apart from the boss fights.
-// Once loaded, the level must hold the kind's component too, else its row is skipped, so a scene that
-// only looks like its kind cannot pass for it.
-constexpr const char* kBossTemplate = "templates/webfighting/boss.json";
-struct Kind {
-    const char* prefix;  // in front of the headline names
-    const char* label;
-    const char* base;    // the base template every level of the kind instantiates
-    bool boss;           // whether its scene instantiates kBossTemplate
-    const char* type;    // a component every level of the kind holds
-};
-constexpr Kind kKinds[] = {
-    {"", "web fighting", "templates/webfighting/level_base.json", false, "ConfigWebFighting"},
-    {"boss_", "boss fight", "templates/webfighting/level_base.json", true, "BossWebFighting"},
-    {"climb_", "climbing", "templates/climbing/base.json", false, "ConfigClimbing"},
-    {"fly_", "flying", "templates/flying/level_base.json", false, "ConfigFlying"},
-};
-
-bool isOfKind(const levels::Level& level, const Kind& kind) {
-    return level.uses(kind.base) && level.uses(kBossTemplate) == kind.boss;
-}
+using levels::isOfKind;
+using levels::Kind;
+using levels::kKinds;
 
 // A level to play and measure, and the row it is reported under.
 struct Run {
@@ -112,10 +94,6 @@ struct Result {
         return steady > 0 ? double(steadyAllocs) / steady : 0;
     }
 };
-
-template <size_t N> void copyText(char (&to)[N], const std::string& from) {
-    std::snprintf(to, N, "%s", from.c_str());
-}
 
 double peakRssMib() {
     std::ifstream status("/proc/self/status");
@@ -323,48 +301,8 @@ Result benchLevel(const Run& run, const Settings& settings, const std::string& d
     return result;
 }
 
-// Runs `work` in a child process with a data folder of its own and reads its plain-data result back;
-// a child that gives nothing back leaves its reason in `note`.
-template <class R, class Work> R inChild(const std::string& label, const Settings& settings, Work work) {
-    static_assert(std::is_trivially_copyable_v<R>);
-    R result;
-    char folder[] = "/tmp/bench-level-XXXXXX";
-    int fds[2];
-    if (!mkdtemp(folder) || pipe(fds) != 0) {
-        copyText(result.note, std::string("cannot prepare a data folder: ") + std::strerror(errno));
-        return result;
-    }
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        R r = work(std::string(folder));
-        ssize_t written = write(fds[1], &r, sizeof r);
-        _exit(written == ssize_t(sizeof r) ? 0 : 1);
-    }
-    close(fds[1]);
-    size_t got = 0;
-    while (pid > 0 && got < sizeof result) {
-        ssize_t n = read(fds[0], reinterpret_cast<char*>(&result) + got, sizeof result - got);
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    if (pid < 0 || got != sizeof result) {
-        result = R{};
-        if (pid < 0) copyText(result.note, "cannot start a process for it");
-        else if (WIFSIGNALED(status)) copyText(result.note, "crashed: " + std::string(strsignal(WTERMSIG(status))));
-        else copyText(result.note, "the run gave no result");
-    }
-    if (settings.keepData) std::printf("(%s: data folder kept in %s)\n", label.c_str(), folder);
-    else std::filesystem::remove_all(folder);
-    return result;
-}
-
 Result benchInChild(const Run& run, const Settings& settings) {
-    return inChild<Result>(run.scene, settings, [&](const std::string& folder) { return benchLevel(run, settings, folder); });
+    return inChild<Result>(run.scene, settings.keepData, [&](const std::string& folder) { return benchLevel(run, settings, folder); });
 }
 
 // The two hitch figures, each from a child of its own; a figure that cannot be had is said, not printed.
@@ -382,7 +320,7 @@ void benchHitches(const Settings& settings, const std::string& heaviest, const s
     hitches::LoadResult load;
     if (scene.empty()) copyText(load.note, error);
     for (int i = 0; i < kLoadRuns && !scene.empty(); ++i) {
-        load = inChild<hitches::LoadResult>("load " + scene, settings,
+        load = inChild<hitches::LoadResult>("load " + scene, settings.keepData,
                                             [&](const std::string& folder) { return hitches::measureLoad(scene, folder); });
         if (!load.ran) break;
         runs.push_back(load);
@@ -399,7 +337,7 @@ void benchHitches(const Settings& settings, const std::string& heaviest, const s
     } else {
         std::printf("  background load: skipped: %s\n", load.note);
     }
-    hitches::GlyphResult glyphs = inChild<hitches::GlyphResult>("glyphs", settings, [](const std::string&) { return hitches::measureNewGlyphs(); });
+    hitches::GlyphResult glyphs = inChild<hitches::GlyphResult>("glyphs", settings.keepData, [](const std::string&) { return hitches::measureNewGlyphs(); });
     if (glyphs.ran)
         std::printf("  new glyphs on the %s renderer: median %.2f ms (%.2f ms by the wall clock), longest %.2f ms of\n"
                     "  %d frames; the same text again %.2f ms; %.1f KiB of atlas uploaded in the middle new-glyph frame\n",

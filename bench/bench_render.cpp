@@ -2,12 +2,20 @@
 // UI) drawn off-screen with GL, and the same scene through the null backend, which is what a headless
 // run pays per frame. The same scene is also built from components in a world, so a frame of
 // World::frame with the render system gathering it (null and GL) shows what the components add.
+// Then the real levels: the heaviest of each kind drawn with GL at 540 × 960 (render_levels.h).
+//
+//   bench-render [--levels-only | --no-levels] [--level-frames N] [benchmark options]
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_args.h"
+#include "bench/in_child.h"
+#include "bench/level_list.h"
+#include "bench/render_levels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -221,12 +229,97 @@ public:
     }
 };
 
+// One row a kind, measured before this process opens a context of its own (a forked child cannot
+// use its parent's).
+struct LevelRow {
+    const levels::Kind* kind;
+    std::string scene;
+    render_levels::Result result;
+};
+
+std::vector<LevelRow> measureLevels(const render_levels::Settings& settings, std::string& picks) {
+    std::string error;
+    std::vector<std::string> skipped;
+    const std::vector<levels::Level> list = levels::read(error, skipped);
+    std::vector<LevelRow> rows;
+    for (const levels::Kind& k : levels::kKinds) {
+        const levels::Level* level = levels::heaviest(list, [&](const levels::Level& l) { return isOfKind(l, k); });
+        if (!level) {
+            picks += std::string("\n  ") + k.label + ": no level of this kind in the list" + (error.empty() ? "" : ": " + error);
+            continue;
+        }
+        picks += std::string("\n  ") + k.label + ": " + level->scene;
+        LevelRow row{&k, level->scene, {}};
+        row.result = inChild<render_levels::Result>(level->scene, false, [&](const std::string& folder) {
+            return render_levels::measure(level->scene, k.type, settings, folder);
+        });
+        rows.push_back(std::move(row));
+    }
+    for (const std::string& why : skipped) picks += "\n  left out: " + why;
+    return rows;
+}
+
+void reportLevels(const std::vector<LevelRow>& rows, const render_levels::Settings& settings, const std::string& picks) {
+    std::printf("\nLevels drawn with GL at %d x %d off-screen, the built-in player at the controls, %ld frames each\n"
+                "after %.0f s of game time; a frame is its render phase up to the end of its GL work (glFinish).\n"
+                "allocs/frame: heap allocations of the render path in frames that make or destroy no object; driver\n"
+                "allocs: the GL driver's own in the same frames (llvmpipe compiling a shader variant for new state).\n"
+                "cpu ms: the middle frame by the processor time of all the process's threads (the driver's too), which\n"
+                "a machine busy with other work disturbs less than the wall clock.%s\n\n",
+                settings.width, settings.height, settings.frames, settings.warmup, picks.c_str());
+    std::printf("%-13s %-12s %7s %10s %10s %8s %6s %9s %12s %13s\n", "kind", "scene", "frames", "median ms", "p90 ms",
+                "cpu ms", "calls", "triangles", "allocs/frame", "driver allocs");
+    const LevelRow* slowest = nullptr;
+    long long allocs = 0;
+    long steady = 0;
+    for (const LevelRow& row : rows) {
+        const render_levels::Result& r = row.result;
+        if (!r.ran) {
+            std::printf("%-13s %-12s skipped: %s\n", row.kind->label, row.scene.c_str(), r.note);
+            continue;
+        }
+        const double per = r.steadyFrames ? 1.0 / r.steadyFrames : 0.0;
+        std::printf("%-13s %-12s %7ld %10.2f %10.2f %8.2f %6d %9d %12.2f %13.2f\n", row.kind->label, row.scene.c_str(),
+                    r.frames, r.medianMs, r.slowMs, r.medianCpuMs, r.drawCalls, r.triangles, r.allocs * per, r.driverAllocs * per);
+        allocs += r.allocs;
+        steady += r.steadyFrames;
+        if (!slowest || r.medianMs > slowest->result.medianMs) slowest = &row;
+    }
+    if (!slowest) return;
+    std::printf("\nslowest kind: %s (%s)\n", slowest->kind->label, slowest->scene.c_str());
+    std::printf("render_level_frame_ms: %.2f\n", slowest->result.medianMs);
+    std::printf("render_level_frame_cpu_ms: %.2f\n", slowest->result.medianCpuMs);
+    std::printf("render_level_draw_calls: %d\n", slowest->result.drawCalls);
+    std::printf("render_level_triangles: %d\n", slowest->result.triangles);
+    std::printf("render_level_allocs_per_frame: %.2f\n", steady ? double(allocs) / steady : 0.0);
+}
+
 }  // namespace
 }  // namespace silk
 
 int main(int argc, char** argv) {
     using namespace silk;
     log::setEcho(false);
+    // Our own options first; the rest is the benchmark library's.
+    bool levelsOnly = false, noLevels = false;
+    render_levels::Settings levelSettings;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--levels-only") == 0) levelsOnly = true;
+        else if (i > 0 && std::strcmp(argv[i], "--no-levels") == 0) noLevels = true;
+        else if (i > 0 && std::strcmp(argv[i], "--level-frames") == 0 && i + 1 < argc)
+            levelSettings.frames = std::clamp(std::atol(argv[++i]), 1L, 2000L);
+        else rest.push_back(argv[i]);
+    }
+    std::string picks;
+    std::vector<LevelRow> levelRows;
+    if (!noLevels) levelRows = measureLevels(levelSettings, picks);
+    if (levelsOnly) {
+        reportLevels(levelRows, levelSettings, picks);
+        return 0;
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     WindowConfig config;
     config.offscreen = true;
     g_window = Window::open(config);
@@ -253,6 +346,7 @@ int main(int argc, char** argv) {
     double compGlUs = figure("BM_ComponentsGlFrame300");
     std::printf("components_gl_fps_300_objects: %.1f\n", compGlUs > 0 ? 1e6 / compGlUs : -1.0);
     std::printf("components_null_frame_us_300_objects: %.1f\n", figure("BM_ComponentsNullFrame300"));
+    if (!noLevels) reportLevels(levelRows, levelSettings, picks);
     g_gl.reset();
     g_window.reset();
     return 0;

@@ -33,6 +33,29 @@ std::vector<std::string> names(std::string& error);
 // read is left out and said in `skipped` (one line each). Empty with `error` when the list cannot be read.
 std::vector<Level> read(std::string& error, std::vector<std::string>& skipped);
 
+// The kinds watched, each known in its scene file by the kind's base template and, for a fight with a
+// boss, the boss template; a web-fighting level without a boss is watched apart from the boss fights.
+// Once loaded, the level must hold the kind's component too, else its row is skipped, so a scene that
+// only looks like its kind cannot pass for it.
+inline constexpr const char* kBossTemplate = "templates/webfighting/boss.json";
+struct Kind {
+    const char* prefix;  // in front of the headline names
+    const char* label;
+    const char* base;    // the base template every level of the kind instantiates
+    bool boss;           // whether its scene instantiates kBossTemplate
+    const char* type;    // a component every level of the kind holds
+};
+inline constexpr Kind kKinds[] = {
+    {"", "web fighting", "templates/webfighting/level_base.json", false, "ConfigWebFighting"},
+    {"boss_", "boss fight", "templates/webfighting/level_base.json", true, "BossWebFighting"},
+    {"climb_", "climbing", "templates/climbing/base.json", false, "ConfigClimbing"},
+    {"fly_", "flying", "templates/flying/level_base.json", false, "ConfigFlying"},
+};
+
+inline bool isOfKind(const Level& level, const Kind& kind) {
+    return level.uses(kind.base) && level.uses(kBossTemplate) == kind.boss;
+}
+
 // Of the levels `wanted` keeps, the one that lays out the most, the later in the list on a tie (the
 // list grows harder as it goes); nullptr when it keeps none.
 const Level* heaviest(const std::vector<Level>& levels, const std::function<bool(const Level&)>& wanted);

@@ -21,6 +21,7 @@ struct RenderStats {
     int skinnedDraws = 0;     // of those, skinned runs (one call each)
     int culled = 0;
     int shadowCasters = 0;
+    int outlines = 0;         // instanced calls for the outlines of figures and props
     int triangles = 0;        // of meshes, camera pass only
     int lineStrips = 0;
     int sprites = 0;
@@ -94,6 +95,7 @@ public:
     std::vector<MeshGroup> opaque, transparent, shadow;
     // Skinned draws (indices into Frame::skinnedDraws) that survived culling, and those casting a shadow.
     std::vector<uint32_t> skinnedOpaque, skinnedTransparent, skinnedShadow;
+    std::vector<uint32_t> outlined;  // of `opaque`, the groups whose material has an outline
     std::vector<WorldVertex> worldVertices;
     std::vector<WorldBatch> worldBatches;
     std::vector<ParticleInstance> particles;

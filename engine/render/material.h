@@ -24,6 +24,13 @@ struct Material {
     bool doubleSided = false;
     bool receiveShadows = true;
     bool fog = true;                     // UI-like world objects (hint arrows) may opt out
+    // The stylised look of figures and props, so they read against the sets at phone size. Sets keep
+    // the smooth light (0 bands, no rim, no outline).
+    uint8_t bands = 0;                   // 0: smooth light; 2 or 3: a toon ramp of that many steps
+    float rim = 0;                       // 0..1: light along the silhouette, tinted by the sky
+    float outline = 0;                   // pixels on a 540-wide screen, thinning with distance; 0: none
+
+    bool outlined() const { return outline > 0 && blend == BlendMode::Opaque && !unlit; }
 
     bool transparent() const { return blend != BlendMode::Opaque; }
     bool operator==(const Material&) const = default;

@@ -83,6 +83,7 @@ void FramePlan::build(const Frame& frame, Renderer& renderer, Vector2 screenSize
     skinnedOpaque.clear();
     skinnedTransparent.clear();
     skinnedShadow.clear();
+    outlined.clear();
     planMeshes(frame, renderer);
     if (shadowsOn) planShadows(frame, renderer);
     planSkinned(frame, renderer);
@@ -90,9 +91,9 @@ void FramePlan::build(const Frame& frame, Renderer& renderer, Vector2 screenSize
     planUi(frame, renderer);
 
     bool skyPass = cam.clear == ClearMode::Sky && frame.sky.gradient;
-    stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + shadow.size() + skinnedOpaque.size() +
-                                       skinnedTransparent.size() + skinnedShadow.size() + worldBatches.size() +
-                                       particleGroups.size() + uiBatches.size()) +
+    stats.drawCalls = static_cast<int>(opaque.size() + outlined.size() + transparent.size() + shadow.size() +
+                                       skinnedOpaque.size() + skinnedTransparent.size() + skinnedShadow.size() +
+                                       worldBatches.size() + particleGroups.size() + uiBatches.size()) +
                       (skyPass ? 1 : 0);
 }
 
@@ -139,6 +140,11 @@ void FramePlan::planMeshes(const Frame& frame, Renderer& renderer) {
     groupRuns(frame.meshDraws, keys_, 0, opaqueCount, instances, opaque);
     groupRuns(frame.meshDraws, keys_, opaqueCount, keys_.size(), instances, transparent);
     stats.meshGroups = static_cast<int>(opaque.size() + transparent.size());
+    for (uint32_t g = 0; g < opaque.size(); ++g) {
+        const Material* m = renderer.material(opaque[g].material);
+        if (m && m->outlined()) outlined.push_back(g);
+    }
+    stats.outlines = static_cast<int>(outlined.size());
     MaterialHandle last;
     for (const auto* list : {&opaque, &transparent}) {
         for (const MeshGroup& g : *list) {

@@ -133,6 +133,11 @@ MaterialHandle RenderSystem::colorMaterial(Color color) {
     if (it != colors_.end()) return it->second;
     Material m(color);
     if (color.a < 1.0f) m.blend = BlendMode::Transparent;
+    // Plain colours are what the parts of rigs (figures) and quick props are painted with, so they get
+    // the figures' look; sets are drawn with material files, which choose their own.
+    m.bands = kPlainBands;
+    m.rim = kPlainRim;
+    m.outline = kPlainOutline;
     MaterialHandle h = renderer_->createMaterial(m);
     colors_.emplace(key, h);
     return h;

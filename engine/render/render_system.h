@@ -67,8 +67,11 @@ public:
     // --- For the components -------------------------------------------------------------------
     // One mesh per primitive shape for the renderer, with the scale that stretches it to `size`.
     MeshHandle shapeMesh(MeshShape shape, Vector3 size, Vector3& scale);
-    // One material per plain colour, so objects of one colour batch together.
+    // One material per plain colour, so objects of one colour batch together; with the figures' look
+    // (toon steps, rim and outline).
     MaterialHandle colorMaterial(Color color);
+    static constexpr uint8_t kPlainBands = 3;
+    static constexpr float kPlainRim = 0.5f, kPlainOutline = 1.5f;
     // Particle effects draw from their own generator so gameplay's random numbers do not depend on them.
     Random& effectsRandom() { return effects_; }
 

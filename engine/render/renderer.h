@@ -29,9 +29,22 @@ struct TextureOptions {
     bool repeat = false;
 };
 
+enum class Antialias : uint8_t {
+    Auto,
+    Multisample,  // drawn into a multisampled target, then resolved to the screen
+    PostFilter,   // drawn into a texture, then copied to the screen through an edge filter (FXAA)
+    Off,
+};
+
 struct RendererSettings {
     bool shadows = true;
     int shadowMapSize = 1024;
+    // How the world's edges are smoothed, so thin poles, ropes and outlines hold still. Auto:
+    // multisampling on a GPU (a phone's resolves it in tile memory, nearly free); none on a software
+    // rasteriser (tests, screenshots, the benchmarks), where 4 samples double the frame and the post
+    // filter adds a quarter to it; either can still be asked for there.
+    Antialias antialias = Antialias::Auto;
+    int antialiasSamples = 4;  // for multisampling; GL 3.3 and GLES 3.0 both have 4
     std::string fontPath = Font::kDefaultPath;  // the default font, opened on first use
 };
 

@@ -9,6 +9,8 @@ namespace silk {
 
 namespace {
 
+constexpr float kMaxOutline = 8;
+
 // A material file as written; turned into a Material once read.
 struct MaterialFile {
     Color color = Color::white();
@@ -20,6 +22,9 @@ struct MaterialFile {
     bool doubleSided = false;
     bool receiveShadows = true;
     bool fog = true;
+    int bands = 0;
+    float rim = 0;
+    float outline = 0;
 
     static void describe(Describe<MaterialFile>& d) {
         d.field("color", &MaterialFile::color);
@@ -31,6 +36,9 @@ struct MaterialFile {
         d.field("doubleSided", &MaterialFile::doubleSided);
         d.field("receiveShadows", &MaterialFile::receiveShadows);
         d.field("fog", &MaterialFile::fog);
+        d.field("bands", &MaterialFile::bands);
+        d.field("rim", &MaterialFile::rim);
+        d.field("outline", &MaterialFile::outline);
     }
 };
 
@@ -46,6 +54,18 @@ std::shared_ptr<MaterialAsset> MaterialAsset::parse(const std::string& text, con
     if (f.transparent && f.additive) {
         ctx.field = "additive";
         ctx.error("a material is either transparent or additive, not both");
+    }
+    if (f.bands != 0 && f.bands != 2 && f.bands != 3) {
+        ctx.field = "bands";
+        ctx.error("a light ramp has 0 (smooth), 2 or 3 bands, not " + std::to_string(f.bands));
+    }
+    if (!(f.rim >= 0 && f.rim <= 1)) {
+        ctx.field = "rim";
+        ctx.error("a rim light goes from 0 to 1");
+    }
+    if (!(f.outline >= 0 && f.outline <= kMaxOutline)) {
+        ctx.field = "outline";
+        ctx.error("an outline is 0 to " + std::to_string(int(kMaxOutline)) + " pixels wide");
     }
     auto m = std::make_shared<MaterialAsset>();
     if (!f.texture.empty()) {
@@ -69,6 +89,9 @@ std::shared_ptr<MaterialAsset> MaterialAsset::parse(const std::string& text, con
     mat.doubleSided = f.doubleSided;
     mat.receiveShadows = f.receiveShadows;
     mat.fog = f.fog;
+    mat.bands = static_cast<uint8_t>(f.bands);
+    mat.rim = f.rim;
+    mat.outline = f.outline;
     return m;
 }
 

@@ -68,6 +68,13 @@ void GlRenderer::setLightUniforms(Program& p, const Frame& frame, const FramePla
     Uniform4fv(p.uniform("uSpotColor"), kMaxSpotLights, col);
     bool shadows = plan.shadowsOn && shadowTexture_ && settings_.shadows;
     Uniform1i(p.uniform("uShadows"), shadows ? 1 : 0);
+    const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+    Uniform2f(p.uniform("uShadowTexel"), texel, texel);
+    // The rim is the light of the sky behind the figure: its horizon and top, at the sun's strength.
+    const Sky& sky = frame.sky;
+    const float rimLight = std::clamp(0.6f + 0.4f * frame.sun.intensity, 0.6f, 1.2f);
+    Uniform3f(p.uniform("uRimColor"), (sky.horizon.r * 0.6f + sky.top.r * 0.4f) * rimLight,
+              (sky.horizon.g * 0.6f + sky.top.g * 0.4f) * rimLight, (sky.horizon.b * 0.6f + sky.top.b * 0.4f) * rimLight);
     Uniform1f(p.uniform("uShadowStrength"), clamp01(frame.shadows.strength));
     UniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, plan.lightViewProjection.m);
     Uniform1i(p.uniform("uTexture"), 0);
@@ -85,6 +92,8 @@ void GlRenderer::setMaterialUniforms(Program& p, const Material& m) {
     Uniform1i(p.uniform("uDoubleSided"), m.doubleSided ? 1 : 0);
     Uniform1i(p.uniform("uReceiveShadows"), m.receiveShadows && !m.unlit ? 1 : 0);
     Uniform1i(p.uniform("uUseFog"), m.fog ? 1 : 0);
+    Uniform1i(p.uniform("uBands"), m.unlit ? 0 : m.bands);
+    Uniform1f(p.uniform("uRim"), m.unlit ? 0.0f : clamp01(m.rim));
     BindTexture(GL_TEXTURE_2D, texture(m.texture));
     if (m.doubleSided) Disable(GL_CULL_FACE);
     else Enable(GL_CULL_FACE);
@@ -106,7 +115,8 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     if (plan.shadowsOn && settings_.shadows && (!plan.shadow.empty() || !plan.skinnedShadow.empty()))
         drawShadowMap(frame, plan);
 
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool antialiased = ensureWorldTarget(sw, sh);
+    BindFramebuffer(GL_FRAMEBUFFER, antialiased ? worldFbo_ : 0);
     Rect vp = plan.viewport;
     Viewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.width),
              static_cast<GLsizei>(vp.height));
@@ -133,6 +143,7 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     setBlend(BlendMode::Opaque);
     drawMeshes(frame, plan, plan.opaque, false);
     drawSkinned(frame, plan, plan.skinnedOpaque, false);
+    drawOutlines(frame, plan);
     DepthMask(GL_FALSE);
     drawMeshes(frame, plan, plan.transparent, true);
     drawSkinned(frame, plan, plan.skinnedTransparent, true);
@@ -140,6 +151,7 @@ void GlRenderer::draw(const Frame& frame, const FramePlan& plan) {
     drawWorldEffects(frame, plan);
     drawParticles(frame, plan);
     DepthMask(GL_TRUE);
+    if (antialiased) resolveWorld(vp);
 
     Viewport(0, 0, sw, sh);
     drawUi(plan);
@@ -267,6 +279,35 @@ void GlRenderer::drawSkinnedShadows(const Frame& frame, const FramePlan& plan) {
         DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                      (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
     }
+}
+
+void GlRenderer::drawOutlines(const Frame& frame, const FramePlan& plan) {
+    if (plan.outlined.empty() || !outline_.ok()) return;
+    outline_.use();
+    setWorldUniforms(outline_, frame, plan);
+    Uniform2f(outline_.uniform("uViewportSize"), std::max(plan.viewport.width, 1.0f), std::max(plan.viewport.height, 1.0f));
+    // The hull is the back faces: the front ones would cover the figure itself.
+    Enable(GL_CULL_FACE);
+    CullFace(GL_FRONT);
+    MaterialHandle current;
+    for (uint32_t index : plan.outlined) {
+        const MeshGroup& g = plan.opaque[index];
+        const Material* m = material(g.material);
+        uint32_t slot = slotOf(g.mesh.id);
+        if (!m || slot >= meshes_.size() || !meshes_[slot].vao) continue;
+        if (g.material != current) {
+            // A darker shade of the surface, never black: a dark line reads, a black one eats thin parts.
+            const Color c = m->color;
+            Uniform3f(outline_.uniform("uOutlineColor"), c.r * 0.22f + 0.02f, c.g * 0.22f + 0.02f, c.b * 0.22f + 0.03f);
+            Uniform1f(outline_.uniform("uOutlineWidth"), m->outline);
+            Uniform1i(outline_.uniform("uUseFog"), m->fog ? 1 : 0);
+            current = g.material;
+        }
+        bindInstances(meshes_[slot], g.firstInstance);
+        DrawElementsInstanced(GL_TRIANGLES, meshes_[slot].indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.count));
+    }
+    CullFace(GL_BACK);
 }
 
 void GlRenderer::drawWorldEffects(const Frame& frame, const FramePlan& plan) {

@@ -31,13 +31,17 @@ bool GlRenderer::init() {
         return false;
     }
     es_ = std::strstr(version, "OpenGL ES") != nullptr;
+    resolveVia_ = es_;
+    software_ = device && (std::strstr(device, "llvmpipe") || std::strstr(device, "softpipe") ||
+                           std::strstr(device, "SwiftShader"));
     log::info("GL: ", version, " on ", device ? device : "?");
 
     // Every program that fails falls back to the magenta one, so broken shading is visible, not fatal.
     bool fallbackOk = fallback_.build(kFallbackShader, es_);
-    for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&depth_, &kDepthShader}, {&world_, &kWorldShader},
-                                   {&particle_, &kParticleShader}, {&ui_, &kUiShader}, {&sky_, &kSkyShader},
-                                   {&skinned_, &kSkinnedLitShader}, {&skinnedDepth_, &kSkinnedDepthShader}})
+    for (auto [program, source] : {std::pair{&lit_, &kLitShader}, {&outline_, &kOutlineShader}, {&depth_, &kDepthShader},
+                                   {&world_, &kWorldShader}, {&particle_, &kParticleShader}, {&ui_, &kUiShader},
+                                   {&sky_, &kSkyShader}, {&fxaa_, &kFxaaShader}, {&skinned_, &kSkinnedLitShader},
+                                   {&skinnedDepth_, &kSkinnedDepthShader}})
         program->build(*source, es_);
     if (!fallbackOk && !lit_.ok()) log::error("GL: no shader builds; meshes will not be drawn");
 
@@ -119,6 +123,7 @@ GlRenderer::~GlRenderer() {
     DeleteTextures(1, &whiteTexture_);
     if (shadowTexture_) DeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
+    releaseWorldTarget();
 }
 
 void GlRenderer::uploadMesh(uint32_t slot, const MeshData& data, bool dynamic) {
@@ -277,6 +282,125 @@ void GlRenderer::ensureShadowMap(int size) {
         settings_.shadows = false;
     }
     BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Antialias GlRenderer::antialiasMode() const {
+    Antialias mode = settings_.antialias;
+    if (mode == Antialias::Auto) mode = software_ ? Antialias::Off : Antialias::Multisample;
+    if (mode == Antialias::Multisample && settings_.antialiasSamples <= 1) mode = Antialias::Off;
+    if (mode == Antialias::PostFilter && !fxaa_.ok()) mode = Antialias::Off;
+    return worldTargetFailed_ ? Antialias::Off : mode;
+}
+
+bool GlRenderer::ensureWorldTarget(int width, int height) {
+    const Antialias mode = antialiasMode();
+    int samples = 0;
+    if (mode == Antialias::Multisample) {
+        GLint most = 0;
+        GetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(settings_.antialiasSamples, static_cast<int>(most));
+    }
+    if (mode == Antialias::Off || (mode == Antialias::Multisample && samples <= 1) || width <= 0 || height <= 0) {
+        if (worldFbo_) releaseWorldTarget();
+        return false;
+    }
+    if (worldFbo_ && worldWidth_ == width && worldHeight_ == height && worldSamples_ == samples) return true;
+    if (worldFbo_) releaseWorldTarget();
+    GenFramebuffers(1, &worldFbo_);
+    GenRenderbuffers(1, &worldDepth_);
+    worldWidth_ = width, worldHeight_ = height, worldSamples_ = samples;
+    BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+    if (samples > 0) {
+        GenRenderbuffers(1, &worldColor_);
+        BindRenderbuffer(GL_RENDERBUFFER, worldColor_);
+        RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
+    } else {
+        GenTextures(1, &worldTexture_);
+        BindTexture(GL_TEXTURE_2D, worldTexture_);
+        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldTexture_, 0);
+    }
+    BindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    BindRenderbuffer(GL_RENDERBUFFER, 0);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+    const bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log::warning("GL: the world's target of ", width, "x", height, " (", samples,
+                     " samples) is incomplete; the world is drawn without antialiasing");
+        worldTargetFailed_ = true;
+        releaseWorldTarget();
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::resolveWorld(const Rect& vp) {
+    const GLint x0 = static_cast<GLint>(vp.x), y0 = static_cast<GLint>(vp.y);
+    const GLint x1 = x0 + static_cast<GLint>(vp.width), y1 = y0 + static_cast<GLint>(vp.height);
+    if (worldSamples_ == 0) {
+        // The post filter: the world's texture through the edge filter, onto the screen.
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        Viewport(x0, y0, x1 - x0, y1 - y0);
+        Disable(GL_DEPTH_TEST);
+        Disable(GL_CULL_FACE);
+        Disable(GL_BLEND);
+        fxaa_.use();
+        Uniform1i(fxaa_.uniform("uScene"), 0);
+        Uniform2f(fxaa_.uniform("uTexel"), 1.0f / static_cast<float>(worldWidth_), 1.0f / static_cast<float>(worldHeight_));
+        ActiveTexture(GL_TEXTURE0);
+        BindTexture(GL_TEXTURE_2D, worldTexture_);
+        BindVertexArray(emptyVao_);
+        DrawArrays(GL_TRIANGLES, 0, 3);
+        return;
+    }
+    auto blit = [&](GLuint from, GLuint to) {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!resolveVia_) {
+        for (int i = 0; i < 16 && GetError() != GL_NO_ERROR; ++i) {
+        }
+        blit(worldFbo_, 0);
+        // A multisampled copy goes only to pixels stored as its own (GLES asks for the same format, and
+        // a screen may be stored otherwise): then through a plain target of the same format instead.
+        resolveVia_ = GetError() == GL_INVALID_OPERATION;
+    }
+    if (resolveVia_) {
+        if (!resolveFbo_) {
+            GenFramebuffers(1, &resolveFbo_);
+            GenRenderbuffers(1, &resolveColor_);
+        }
+        if (resolveWidth_ != worldWidth_ || resolveHeight_ != worldHeight_) {
+            resolveWidth_ = worldWidth_, resolveHeight_ = worldHeight_;
+            BindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+            RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, worldWidth_, worldHeight_);
+            BindRenderbuffer(GL_RENDERBUFFER, 0);
+            BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        }
+        blit(worldFbo_, resolveFbo_);
+        blit(resolveFbo_, 0);
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::releaseWorldTarget() {
+    if (worldFbo_) DeleteFramebuffers(1, &worldFbo_);
+    if (worldColor_) DeleteRenderbuffers(1, &worldColor_);
+    if (worldDepth_) DeleteRenderbuffers(1, &worldDepth_);
+    if (worldTexture_) DeleteTextures(1, &worldTexture_);
+    if (resolveFbo_) DeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) DeleteRenderbuffers(1, &resolveColor_);
+    worldFbo_ = worldColor_ = worldDepth_ = worldTexture_ = resolveFbo_ = resolveColor_ = 0;
+    worldWidth_ = worldHeight_ = worldSamples_ = resolveWidth_ = resolveHeight_ = 0;
 }
 
 bool GlRenderer::readPixels(Image& out) {

@@ -56,6 +56,14 @@ private:
     void drawMeshes(const Frame& frame, const FramePlan& plan, const std::vector<MeshGroup>& groups, bool transparent);
     void drawSkinned(const Frame& frame, const FramePlan& plan, const std::vector<uint32_t>& draws, bool transparent);
     void drawSkinnedShadows(const Frame& frame, const FramePlan& plan);
+    void drawOutlines(const Frame& frame, const FramePlan& plan);
+    // The target the world is drawn into, at the screen's size (multisampled, or a texture for the post
+    // filter); false when there is none (antialiasing off, or the driver refused it), and the world goes
+    // straight to the screen.
+    bool ensureWorldTarget(int width, int height);
+    Antialias antialiasMode() const;
+    void resolveWorld(const Rect& viewport);
+    void releaseWorldTarget();
     void drawWorldEffects(const Frame& frame, const FramePlan& plan);
     void drawParticles(const Frame& frame, const FramePlan& plan);
     void drawUi(const FramePlan& plan);
@@ -64,11 +72,19 @@ private:
     bool es_ = false;
     std::vector<GlMesh> meshes_;
     std::vector<GlTexture> textures_;
-    gl::Program lit_, depth_, skinned_, skinnedDepth_, world_, particle_, ui_, sky_, fallback_;
+    gl::Program lit_, outline_, depth_, skinned_, skinnedDepth_, world_, particle_, ui_, sky_, fxaa_, fallback_;
     GLuint instanceVbo_ = 0, worldVao_ = 0, worldVbo_ = 0, particleVao_ = 0, cornerVbo_ = 0, particleVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0, whiteTexture_ = 0, shadowFbo_ = 0, shadowTexture_ = 0;
     size_t instanceCapacity_ = 0, worldCapacity_ = 0, particleCapacity_ = 0, uiCapacity_ = 0;
     int shadowSize_ = 0;
+    GLuint worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0, worldTexture_ = 0;
+    int worldWidth_ = 0, worldHeight_ = 0, worldSamples_ = 0;  // samples 0: the post filter's texture
+    bool software_ = false;  // a software rasteriser (llvmpipe and the like)
+    bool worldTargetFailed_ = false;
+    // Resolved through a plain target first, for screens that take no multisampled copy (GLES).
+    bool resolveVia_ = false;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    int resolveWidth_ = 0, resolveHeight_ = 0;
 };
 
 }  // namespace silk

@@ -85,6 +85,34 @@ GLint Program::uniform(const char* name) {
     "  return clamp(exp2(-1.442695 * k * k), 0.0, 1.0);\n"                             \
     "}\n"
 
+// Light brighter than the screen can show keeps its hue: past a knee the colour is scaled down as a
+// whole, towards white only as a glow would, so a spotlight on a floor does not burn it to flat white.
+#define SILK_TONE_GLSL                                                                 \
+    "vec3 toneMap(vec3 c) {\n"                                                         \
+    "  float m = max(c.r, max(c.g, c.b));\n"                                           \
+    "  if (m <= 0.8) return c;\n"                                                      \
+    "  float t = m - 0.8;\n"                                                           \
+    "  return c * ((0.8 + 0.2 * t / (t + 0.2)) / m);\n"                                \
+    "}\n"
+
+// The outline's vertex code, one function for every vertex path that draws outlines (rigid meshes
+// here; a skinned path calls it with its skinned position and normal). Inverted hull: the back faces
+// pushed out along the normal, so the rim of them showing around the front faces is the outline. The
+// push is in pixels, so a figure near the camera gets the width asked for, and it thins with distance
+// down to a third, so a crowd far away does not turn into dark blobs.
+#define SILK_OUTLINE_GLSL                                                              \
+    "uniform vec2 uViewportSize;\n" /* pixels */                                       \
+    "uniform float uOutlineWidth;\n" /* pixels on a 540-wide screen */                 \
+    "vec4 outlinePosition(mat4 viewProj, vec3 worldPos, vec3 worldNormal) {\n"          \
+    "  vec4 clip = viewProj * vec4(worldPos, 1.0);\n"                                  \
+    "  vec2 dir = (viewProj * vec4(worldNormal, 0.0)).xy;\n"                           \
+    "  float len = length(dir);\n"                                                     \
+    "  if (len < 1e-6) return clip;\n"                                                 \
+    "  float px = uOutlineWidth * uViewportSize.x / 540.0 * clamp(6.0 / max(clip.w, 0.1), 0.35, 1.0);\n" \
+    "  clip.xy += dir / len * px * 2.0 / uViewportSize * clip.w;\n"                    \
+    "  return clip;\n"                                                                 \
+    "}\n"
+
 const ProgramSource kLitShader{"lit",
     R"(
 layout(location = 0) in vec3 aPosition;
@@ -112,7 +140,7 @@ void main() {
   gl_Position = uViewProj * world;
 }
 )",
-    SILK_FOG_GLSL R"(
+    SILK_FOG_GLSL SILK_TONE_GLSL R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -125,6 +153,9 @@ uniform int uHasTexture;
 uniform int uDoubleSided;
 uniform int uReceiveShadows;
 uniform int uUseFog;
+uniform int uBands;    // 0: smooth light; 2 or 3: toon steps
+uniform float uRim;
+uniform vec3 uRimColor;
 uniform sampler2D uTexture;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -136,15 +167,27 @@ uniform vec4 uSpotDir[4];    // direction, cosine of the outer edge
 uniform vec4 uSpotColor[4];  // colour × intensity, cosine of the inner edge
 uniform int uShadows;
 uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
+// Two taps a texel and a half apart across the diagonal, each a filtered 2×2 compare: an edge a few
+// texels soft, not stairs, for half the cost of four.
 float sunShadow(vec3 n) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -uSunDir), 0.0, 1.0);
-  float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0008 - 0.002 * slope));
-  return mix(1.0, lit, uShadowStrength);
+  float z = p.z - 0.0008 - 0.003 * slope;
+  vec2 a = uShadowTexel * vec2(0.75, 0.75);
+  float lit = texture(uShadowMap, vec3(p.xy + a, z)) + texture(uShadowMap, vec3(p.xy - a, z));
+  return mix(1.0, lit * 0.5, uShadowStrength);
+}
+
+// The sun's light on a toon surface: flat steps with edges one pixel soft, so they do not crawl.
+float toonRamp(float x) {
+  float w = max(fwidth(x), 0.01);
+  if (uBands == 2) return mix(0.25, 1.0, smoothstep(0.3 - w, 0.3 + w, x));
+  return mix(mix(0.15, 0.6, smoothstep(0.08 - w, 0.08 + w, x)), 1.0, smoothstep(0.5 - w, 0.5 + w, x));
 }
 
 void main() {
@@ -155,8 +198,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
     float shadow = (uShadows != 0 && uReceiveShadows != 0) ? sunShadow(n) : 1.0;
+    float sun = max(dot(n, -uSunDir), 0.0) * shadow;
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDir), 0.0) * shadow;
+    light += uSunColor * (uBands == 0 ? sun : toonRamp(sun));
     for (int i = 0; i < 4; ++i) {
       if (i >= uSpotCount) break;
       vec3 l = uSpotPos[i].xyz - vWorldPos;
@@ -166,11 +210,45 @@ void main() {
       float cone = smoothstep(uSpotDir[i].w, uSpotColor[i].w, dot(-l, uSpotDir[i].xyz));
       light += uSpotColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
     }
-    rgb *= light;
+    rgb = toneMap(rgb * light);
+    if (uRim > 0.0) {
+      // Light from the sky behind the figure, along its silhouette: it lifts dark suits off dark sets.
+      float edge = 1.0 - clamp(dot(n, normalize(uCameraPos - vWorldPos)), 0.0, 1.0);
+      float w = max(fwidth(edge), 0.01);
+      float rim = smoothstep(0.62 - w, 0.62 + w, edge) * uRim;
+      rgb += uRimColor * rim * (0.35 + 0.65 * base.rgb);
+    }
   }
   rgb += uEmission;
   if (uUseFog != 0) rgb = mix(uFogColor, rgb, fogFactor(vWorldPos));
   fragColor = vec4(rgb, base.a);
+}
+)"};
+
+const ProgramSource kOutlineShader{"outline",
+    SILK_OUTLINE_GLSL R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in mat4 aWorld;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+void main() {
+  vec4 world = aWorld * vec4(aPosition, 1.0);
+  mat3 m = mat3(aWorld);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vWorldPos = world.xyz;
+  gl_Position = outlinePosition(uViewProj, world.xyz, normalize(m * (aNormal / max(s2, vec3(1e-8)))));
+}
+)",
+    SILK_FOG_GLSL R"(
+in vec3 vWorldPos;
+uniform vec3 uOutlineColor;
+uniform int uUseFog;
+out vec4 fragColor;
+void main() {
+  vec3 rgb = uOutlineColor;
+  if (uUseFog != 0) rgb = mix(uFogColor, rgb, fogFactor(vWorldPos));
+  fragColor = vec4(rgb, 1.0);
 }
 )"};
 
@@ -370,6 +448,45 @@ void main() {
   vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uBottom, clamp(-dir.y * 4.0, 0.0, 1.0));
   fragColor = vec4(c, 1.0);
+}
+)"};
+
+// Fast approximate antialiasing, for a target that cannot afford multisampling: where the contrast
+// of a pixel's neighbourhood says it lies on an edge, it is blended along the edge's direction
+// (found from the luminance of four diagonal taps) with the pixels on either side of it.
+const ProgramSource kFxaaShader{"edge filter",
+    R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+    R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  vec3 m = texture(uScene, uv).rgb;
+  float lm = luma(m);
+  float nw = luma(texture(uScene, uv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float ne = luma(texture(uScene, uv + vec2(0.5, 0.5) * uTexel).rgb);
+  float sw = luma(texture(uScene, uv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float se = luma(texture(uScene, uv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.04, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv - dir / 6.0).rgb + texture(uScene, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )"};
 

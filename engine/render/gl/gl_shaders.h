@@ -46,6 +46,7 @@ private:
 };
 
 extern const ProgramSource kLitShader;
+extern const ProgramSource kOutlineShader;
 extern const ProgramSource kDepthShader;
 extern const ProgramSource kSkinnedLitShader;
 extern const ProgramSource kSkinnedDepthShader;
@@ -53,6 +54,7 @@ extern const ProgramSource kWorldShader;
 extern const ProgramSource kParticleShader;
 extern const ProgramSource kUiShader;
 extern const ProgramSource kSkyShader;
+extern const ProgramSource kFxaaShader;
 extern const ProgramSource kFallbackShader;
 
 }  // namespace silk::gl

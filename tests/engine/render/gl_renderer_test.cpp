@@ -150,6 +150,97 @@ TEST_F(GlRendererTest, SunCastsAShadowUnderABox) {
     EXPECT_NEAR(pixelAt(flat, cam, {0, 0, 3.9f}).r, pixelAt(flat, cam, {3, 0, 3.9f}).r, 3);
 }
 
+TEST_F(GlRendererTest, OutlinedMaterialsGetADarkRimAndPlainOnesDoNot) {
+    MeshHandle ball = r().createMesh(shapes::sphere(0.5f, 24, 16));
+    auto darkAround = [&](float outline) {
+        Material m(Color(0.9f, 0.15f, 0.1f));
+        m.bands = 3;
+        m.outline = outline;
+        MaterialHandle h = r().createMaterial(m);
+        Frame& f = scene();
+        f.camera.clearColor = Color(0.85f, 0.85f, 0.85f);
+        f.ambient.sky = f.ambient.ground = Color(0.8f, 0.8f, 0.8f);  // no side of the ball itself is dark
+        f.draw(Matrix4::trs({0, 1, 0}, {}, {2, 2, 2}), ball, h, false);
+        Image img = draw();
+        r().destroyMaterial(h);
+        // Dark and not red: the outline (a shade of the surface), never the lit ball or the clear colour.
+        return countPixels(img, {0, 0, kWidth, kHeight}, [](Color32 c) { return c.r < 110 && c.g < 60; });
+    };
+    EXPECT_LT(darkAround(0), 5);
+    // Widths are pixels of a 540-wide screen: a third of that here.
+    const int thin = darkAround(3), thick = darkAround(8);
+    EXPECT_GT(thin, 40);
+    EXPECT_GT(thick, thin + 40);
+}
+
+TEST_F(GlRendererTest, EdgesAreAntialiasedEitherWayUnlessTurnedOff) {
+    MeshHandle box = r().createMesh(shapes::box());
+    Material white(Color::white());
+    white.unlit = true;
+    MaterialHandle h = r().createMaterial(white);
+    auto softPixels = [&](Antialias mode) {
+        r().settings().antialias = mode;
+        Frame& f = scene();
+        f.draw(Matrix4::trs({0, 1, 0}, Quaternion::euler(0, 0, 20), {2, 2, 2}), box, h, false);
+        Image img = draw();
+        return countPixels(img, {0, 0, kWidth, kHeight}, [](Color32 c) { return c.r > 30 && c.r < 225; });
+    };
+    // The slanted edges blend into the background, by either way, and the switch takes at once.
+    for (Antialias mode : {Antialias::Multisample, Antialias::PostFilter, Antialias::Multisample}) {
+        EXPECT_GT(softPixels(mode), 60) << int(mode);
+        EXPECT_EQ(softPixels(Antialias::Off), 0) << "after " << int(mode);  // only the box or the clear colour
+    }
+    r().settings().antialias = Antialias::Auto;
+}
+
+TEST_F(GlRendererTest, ABrightSpotlightKeepsTheHueOfWhatItLights) {
+    MeshHandle ground = r().createMesh(shapes::plane(20, 20));
+    MaterialHandle h = r().createMaterial(Color(0.8f, 0.35f, 0.2f));
+    Frame& f = scene();
+    f.sun.intensity = 0.3f;
+    SpotLight spot;
+    spot.position = {0, 3, 3};
+    spot.direction = Vector3::down();
+    spot.intensity = 30;
+    spot.range = 20;
+    spot.angle = 60;
+    f.addSpotLight(spot);
+    f.draw(Matrix4::identity(), ground, h, false);
+    Camera cam = f.camera;
+    Color32 c = pixelAt(draw(), cam, {0, 0, 3});
+    EXPECT_GT(c.r, 200);       // as bright as the screen goes
+    EXPECT_GT(c.r, c.g + 80);  // and still orange, not burnt to white
+    EXPECT_GT(c.g, c.b);
+}
+
+TEST_F(GlRendererTest, ToonBandsFlattenTheSunIntoStepsWhereSmoothLightShades) {
+    MeshHandle ball = r().createMesh(shapes::sphere(0.5f, 48, 32));
+    r().settings().shadows = false;
+    auto litSide = [&](uint8_t bands) {
+        Material m(Color(0.2f, 0.4f, 0.9f));
+        m.bands = bands;
+        MaterialHandle h = r().createMaterial(m);
+        Frame& f = scene();
+        f.sun.direction = Vector3{0, -0.2f, 1};  // from behind the camera
+        f.sun.intensity = 0.8f;
+        f.ambient.sky = f.ambient.ground = Color(0.1f, 0.1f, 0.1f);
+        f.draw(Matrix4::trs({0, 1, 2}, {}, {3, 3, 3}), ball, h, false);
+        Camera cam = f.camera;
+        Image img = draw();
+        r().destroyMaterial(h);
+        // Two points of the sunlit side: facing the sun, and turned 35 degrees away.
+        const Vector3 toSun = Vector3{0, 0.2f, -1}.normalized();
+        const Vector3 turned = Quaternion::euler(0, 35, 0) * toSun;
+        return std::pair{pixelAt(img, cam, Vector3{0, 1, 2} + toSun * 1.5f), pixelAt(img, cam, Vector3{0, 1, 2} + turned * 1.5f)};
+    };
+    auto [smoothFacing, smoothTurned] = litSide(0);
+    EXPECT_GT(smoothFacing.b, smoothTurned.b + 8);
+    for (uint8_t bands : {uint8_t(2), uint8_t(3)}) {
+        auto [facing, turned] = litSide(bands);
+        EXPECT_NEAR(facing.b, turned.b, 3) << int(bands) << " bands";
+    }
+}
+
 TEST_F(GlRendererTest, LinesParticlesAndSpritesShowWhereTheyAre) {
     Frame& f = scene();
     Vector3 rope[] = {{-3, 1, 2}, {0, 1.2f, 2}, {3, 1, 2}};
@@ -288,7 +379,9 @@ TEST_F(GlRendererTest, NullBackendCountsTheSameDrawsForTheSameFrame) {
     null.setTargetSize(kWidth, kHeight);
     MeshHandle glBox = r().createMesh(shapes::box()), nullBox = null.createMesh(shapes::box());
     MaterialHandle glA = r().createMaterial(Color::red()), nullA = null.createMaterial(Color::red());
-    MaterialHandle glB = r().createMaterial(Color::blue()), nullB = null.createMaterial(Color::blue());
+    Material outlined(Color::blue());
+    outlined.outline = 2;
+    MaterialHandle glB = r().createMaterial(outlined), nullB = null.createMaterial(outlined);
     auto fill = [](Frame& f, MeshHandle box, MaterialHandle a, MaterialHandle b) {
         f.camera.position = {0, 2, -8};
         for (int i = 0; i < 40; ++i) f.draw(Matrix4::translation({(i % 8) - 4.0f, 0, 2.0f * (i / 8)}), box, i % 3 ? a : b);
@@ -310,6 +403,8 @@ TEST_F(GlRendererTest, NullBackendCountsTheSameDrawsForTheSameFrame) {
     const RenderStats &g = r().stats(), &n = null.stats();
     EXPECT_EQ(g.drawCalls, n.drawCalls);
     EXPECT_EQ(g.meshGroups, 2);
+    EXPECT_EQ(g.outlines, 1);
+    EXPECT_EQ(n.outlines, 1);
     EXPECT_EQ(g.meshDraws, n.meshDraws);
     EXPECT_EQ(g.shadowCasters, n.shadowCasters);
     EXPECT_EQ(g.glyphs, n.glyphs);
@@ -346,7 +441,11 @@ TEST(GlProgram, EverythingBuildsAndDrawsUnderGles3) {
     Frame& f = r->beginFrame();
     f.camera.position = {0, 0, -3};
     f.camera.clear = ClearMode::Sky;
-    f.draw(Matrix4::identity(), box, r->createMaterial(Color::red()));
+    Material red(Color::red());
+    red.bands = 2;
+    red.rim = 0.5f;
+    red.outline = 2;  // the outline pass and the antialiased target's copy to the screen, on GLES
+    f.draw(Matrix4::identity(), box, r->createMaterial(red));
     for (Particle& p : f.addParticles(1)) p = {{0, 0, -1}, 0.1f, 0, Color::white()};
     TextStyle small;
     small.size = 10;

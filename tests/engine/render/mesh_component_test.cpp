@@ -98,6 +98,14 @@ TEST_F(MeshRendererTest, EveryShippedMaterialFileLoads) {
     std::string error;
     EXPECT_TRUE(Asset<MaterialAsset>::load("materials/glass.json", error)->material.transparent());
     EXPECT_TRUE(Asset<MaterialAsset>::load("materials/web.json", error)->material.unlit);
+    // Figures and props take the stylised look; sets keep the smooth light and no outline.
+    const Material& suit = Asset<MaterialAsset>::load("materials/suit_default.json", error)->material;
+    EXPECT_EQ(suit.bands, 3);
+    EXPECT_GT(suit.rim, 0);
+    EXPECT_TRUE(suit.outlined());
+    const Material& set = Asset<MaterialAsset>::load("materials/kit_concrete.json", error)->material;
+    EXPECT_EQ(set.bands, 0);
+    EXPECT_FALSE(set.outlined());
 }
 
 TEST_F(MeshRendererTest, BadMaterialFilesNameTheFileAndTheKey) {
@@ -111,6 +119,13 @@ TEST_F(MeshRendererTest, BadMaterialFilesNameTheFileAndTheKey) {
         {R"({"unlit": 1})", "unlit: expected true or false"},
         {R"({"transparent": true, "additive": true})", "additive: a material is either"},
         {R"({"texture": "sprites/none_such.png"})", "texture: cannot load texture"},
+        {R"({"bands": 4})", "bands: a light ramp has 0 (smooth), 2 or 3 bands, not 4"},
+        {R"({"bands": 1})", "bands: a light ramp has 0"},
+        {R"({"rim": 1.5})", "rim: a rim light goes from 0 to 1"},
+        {R"({"rim": -0.1})", "rim: a rim light goes from 0 to 1"},
+        {R"({"outline": -1})", "outline: an outline is 0 to 8 pixels wide"},
+        {R"({"outline": 20})", "outline: an outline is 0 to 8 pixels wide"},
+        {R"({"outline": "thick"})", "outline: expected"},
         {R"([1, 2])", "not a JSON object"},
         {R"({"color": )", "not a JSON object: parse error at line 1, column 11"},
         {R"({"color": [1e400, 0, 0]})", "not a JSON object: at byte 16: number overflow parsing '1e400'"},
