@@ -227,6 +227,19 @@ void GlRenderer::drawMeshes(const Frame& frame, const FramePlan& plan, const std
     }
 }
 
+// A figure's bones, unless the run before was of the same figure, then its triangles of one slot.
+void GlRenderer::drawSkinnedRun(const Frame& frame, const SkinnedDraw& d, const GlMesh& mesh, GLint bones,
+                                uint32_t& posed) {
+    if (d.firstBone != posed) {
+        UniformMatrix4fv(bones, static_cast<GLsizei>(std::min<uint32_t>(d.boneCount, kMaxSkinBones)), GL_FALSE,
+                         frame.bones[d.firstBone].m);
+        posed = d.firstBone;
+    }
+    BindVertexArray(mesh.vao);
+    DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                 (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
+}
+
 // One call per run of a figure: its bones, then its triangles of one slot.
 void GlRenderer::drawSkinned(const Frame& frame, const FramePlan& plan, const std::vector<uint32_t>& draws,
                              bool transparent) {
@@ -249,14 +262,7 @@ void GlRenderer::drawSkinned(const Frame& frame, const FramePlan& plan, const st
             if (transparent) setBlend(m->blend);
             current = d.material;
         }
-        if (d.firstBone != posed) {
-            UniformMatrix4fv(bones, static_cast<GLsizei>(std::min<uint32_t>(d.boneCount, kMaxSkinBones)), GL_FALSE,
-                             frame.bones[d.firstBone].m);
-            posed = d.firstBone;
-        }
-        BindVertexArray(meshes_[slot].vao);
-        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                     (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
+        drawSkinnedRun(frame, d, meshes_[slot], bones, posed);
     }
 }
 
@@ -270,14 +276,7 @@ void GlRenderer::drawSkinnedShadows(const Frame& frame, const FramePlan& plan) {
         const SkinnedDraw& d = frame.skinnedDraws[i];
         uint32_t slot = slotOf(d.mesh.id);
         if (slot >= meshes_.size() || !meshes_[slot].vao || !meshes_[slot].skinned) continue;
-        if (d.firstBone != posed) {
-            UniformMatrix4fv(bones, static_cast<GLsizei>(std::min<uint32_t>(d.boneCount, kMaxSkinBones)), GL_FALSE,
-                             frame.bones[d.firstBone].m);
-            posed = d.firstBone;
-        }
-        BindVertexArray(meshes_[slot].vao);
-        DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                     (void*)(static_cast<size_t>(d.firstIndex) * sizeof(uint32_t)));
+        drawSkinnedRun(frame, d, meshes_[slot], bones, posed);
     }
 }
 

@@ -56,6 +56,7 @@ private:
     void drawMeshes(const Frame& frame, const FramePlan& plan, const std::vector<MeshGroup>& groups, bool transparent);
     void drawSkinned(const Frame& frame, const FramePlan& plan, const std::vector<uint32_t>& draws, bool transparent);
     void drawSkinnedShadows(const Frame& frame, const FramePlan& plan);
+    void drawSkinnedRun(const Frame& frame, const SkinnedDraw& d, const GlMesh& mesh, GLint bones, uint32_t& posed);
     void drawOutlines(const Frame& frame, const FramePlan& plan);
     // The target the world is drawn into, at the screen's size (multisampled, or a texture for the post
     // filter); false when there is none (antialiasing off, or the driver refused it), and the world goes
